@@ -1,0 +1,391 @@
+#include "BankClass.h"
+
+#include <array>
+
+namespace {
+
+// ---- Shared helpers -------------------------------------------------------
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// Pads Code in place to Width with leading zeros when Normalize is on. A code
+// already longer than its width, or a non-empty one where the country has no
+// such code (width 0), can never reach the width and is left as stored.
+std::string ReadCode(std::string& Code, std::uint16_t Width, bool Normalize) {
+  if (Normalize && Code.size() < Width)
+    Code.insert(0, Width - Code.size(), '0');
+  return Code;
+}
+
+// Two decimal digits, with a leading "0" below 10.
+std::string TwoDigits(unsigned Value) {
+  return {static_cast<char>('0' + Value / 10 % 10), static_cast<char>('0' + Value % 10)};
+}
+
+unsigned DecimalDigitCount(unsigned Value) {
+  unsigned Count = 1;
+  while (Value >= 10) {
+    Value /= 10;
+    ++Count;
+  }
+  return Count;
+}
+
+// The remainder modulo 97 of a text that must be decimal digits only. A sign,
+// blank, "$" or "0x" would be read by StrToInt64 as something other than the
+// account number and give a plainly wrong check, so anything but a digit is
+// rejected with the conversion error naming Shown.
+unsigned DigitsMod97(std::string_view Digits, std::string_view Shown) {
+  if (Digits.empty())
+    ThrowInvalidInteger(Shown);
+  unsigned Remainder = 0;
+  for (char C : Digits) {
+    if (!IsDigit(C))
+      ThrowInvalidInteger(Shown);
+    Remainder = (Remainder * 10 + static_cast<unsigned>(C - '0')) % 97;
+  }
+  return Remainder;
+}
+
+// ---- Italian check character ------------------------------------------------
+
+constexpr std::array<unsigned char, 26> OddLetterWeights = {
+    1, 0, 5, 7, 9, 13, 15, 17, 19, 21,                    // A..J, as the digits 0..9
+    2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23}; // K..Z
+
+struct TCinWeights {
+  std::array<unsigned char, 256> Odd{};
+  std::array<unsigned char, 256> Even{};
+};
+
+constexpr TCinWeights MakeCinWeights() {
+  TCinWeights W;
+  for (std::size_t I = 0; I < 10; ++I) {
+    W.Odd['0' + I] = OddLetterWeights[I];
+    W.Even['0' + I] = static_cast<unsigned char>(I);
+  }
+  for (std::size_t I = 0; I < 26; ++I) {
+    W.Odd['A' + I] = OddLetterWeights[I];
+    W.Even['A' + I] = static_cast<unsigned char>(I);
+  }
+  return W;
+}
+
+constexpr TCinWeights CinWeights = MakeCinWeights();
+
+// The CIN of Bank + Branch + Account, read without joining them. Characters
+// in odd positions (counting from 1) weigh by the odd table, the others by
+// the even one; with an odd length of 3 or more the last character is not
+// weighed. The sum wraps at 16 bits.
+char ItalianCin(std::string_view Bank, std::string_view Branch, std::string_view Account) {
+  const std::size_t Length = Bank.size() + Branch.size() + Account.size();
+  const std::size_t Weighed = (Length % 2 == 1 && Length >= 3) ? Length - 1 : Length;
+  std::uint16_t Sum = 0;
+  std::size_t Position = 0; // zero-based: an even index is an odd position
+  for (std::string_view Part : {Bank, Branch, Account}) {
+    for (char C : Part) {
+      if (Position == Weighed)
+        break;
+      const auto Byte = static_cast<unsigned char>(C);
+      Sum = static_cast<std::uint16_t>(Sum + (Position % 2 == 0 ? CinWeights.Odd[Byte] : CinWeights.Even[Byte]));
+      ++Position;
+    }
+  }
+  return static_cast<char>('A' + Sum % 26);
+}
+
+// ---- French key ---------------------------------------------------------------
+
+// Letters of the French account number stand for digits: A, J -> 1; B, K, S -> 2 ...
+constexpr std::array<char, 26> FrenchLetterDigits = {'1', '2', '3', '4', '5', '6', '7', '8', '9', // A..I
+                                                      '1', '2', '3', '4', '5', '6', '7', '8', '9', // J..R
+                                                      '2', '3', '4', '5', '6', '7', '8', '9'};     // S..Z
+
+// ---- Published properties -----------------------------------------------------
+
+const std::vector<TPublishedProperty>& BbanProperties() {
+  static const std::vector<TPublishedProperty> Properties = {
+      {"Normalize", true}, {"Bank", true}, {"Branch", true}, {"Account", true}, {"BBan", false}, {"CheckDgt", false}};
+  return Properties;
+}
+
+template <class T> TComponent* CreateComponent(TComponent* AOwner) { return new T(AOwner); }
+
+} // namespace
+
+// ---- TCustomBBAN --------------------------------------------------------------
+
+TCustomBBAN::TCustomBBAN(TComponent* AOwner) : TComponent(AOwner) {}
+
+std::string TCustomBBAN::GetBank() { return ReadCode(FBankCode, FBankWidth, FNormalizeOn); }
+std::string TCustomBBAN::GetBranch() { return ReadCode(FBranchCode, FBranchWidth, FNormalizeOn); }
+std::string TCustomBBAN::GetAccount() { return ReadCode(FAccountNo, FAccountWidth, FNormalizeOn); }
+
+std::string TCustomBBAN::ComposeBban(std::initializer_list<std::string_view> AParts) {
+  FBbanText.clear();
+  for (std::string_view Part : AParts)
+    FBbanText += Part;
+  return FBbanText;
+}
+
+const TComponentClass& TCustomBBAN::ClassInfo() {
+  static const TComponentClass Info{"TCustomBBAN", nullptr, BbanProperties()};
+  return Info;
+}
+
+// ---- TAustrianBBAN ------------------------------------------------------------
+
+TAustrianBBAN::TAustrianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
+  FBankCode = "19043";
+  FAccountNo = "00234573201";
+  FCountryCode = "AT";
+  FBankWidth = 5;
+  FAccountWidth = 11;
+}
+
+std::string TAustrianBBAN::GetCheckDgt() { return FCheckDigits; }
+std::string TAustrianBBAN::GetBban() { return ComposeBban({FBankCode, FAccountNo}); }
+
+const TComponentClass& TAustrianBBAN::ClassInfo() {
+  static const TComponentClass Info{"TAustrianBBAN", &CreateComponent<TAustrianBBAN>, BbanProperties()};
+  return Info;
+}
+
+// ---- TBelgianBBAN -------------------------------------------------------------
+
+TBelgianBBAN::TBelgianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
+  FBankCode = "539";
+  FAccountNo = "0075470";
+  FCountryCode = "BE";
+  FBankWidth = 3;
+  FAccountWidth = 7;
+}
+
+// The first ten characters of bank and account, modulo 97; 0 becomes 97.
+std::string TBelgianBBAN::GetCheckDgt() {
+  std::string Text = FBankCode + FAccountNo;
+  if (Text.size() > 10)
+    Text.resize(10);
+  const unsigned Remainder = DigitsMod97(Text, Text);
+  FCheckDigits = TwoDigits(Remainder == 0 ? 97 : Remainder);
+  return FCheckDigits;
+}
+
+std::string TBelgianBBAN::GetBban() {
+  const std::string Check = GetCheckDgt();
+  return ComposeBban({FBankCode, FAccountNo, Check});
+}
+
+const TComponentClass& TBelgianBBAN::ClassInfo() {
+  static const TComponentClass Info{"TBelgianBBAN", &CreateComponent<TBelgianBBAN>, BbanProperties()};
+  return Info;
+}
+
+// ---- TFrenchBBAN --------------------------------------------------------------
+
+TFrenchBBAN::TFrenchBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
+  FBankCode = "20041";
+  FBranchCode = "01005";
+  FAccountNo = "0500013M026";
+  FCountryCode = "FR";
+  FBankWidth = 5;
+  FBranchWidth = 5;
+  FAccountWidth = 11;
+}
+
+// The RIB key: 97 - ((digit text x 100) mod 97), where the digit text is bank,
+// branch and account with their letters replaced by digits.
+std::string TFrenchBBAN::GetCheckDgt() {
+  std::string Digits = FBankCode + FBranchCode + FAccountNo;
+  for (char& C : Digits)
+    if (C >= 'A' && C <= 'Z')
+      C = FrenchLetterDigits[static_cast<std::size_t>(C - 'A')];
+  const unsigned Remainder = DigitsMod97(Digits, Digits);
+  FCheckDigits = TwoDigits(97 - Remainder * 100 % 97);
+  return FCheckDigits;
+}
+
+std::string TFrenchBBAN::GetBban() {
+  const std::string Check = GetCheckDgt();
+  return ComposeBban({FBankCode, FBranchCode, FAccountNo, Check});
+}
+
+const TComponentClass& TFrenchBBAN::ClassInfo() {
+  static const TComponentClass Info{"TFrenchBBAN", &CreateComponent<TFrenchBBAN>, BbanProperties()};
+  return Info;
+}
+
+// ---- TGreekBBAN ---------------------------------------------------------------
+
+TGreekBBAN::TGreekBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
+  FBankCode = "011";
+  FBranchCode = "0125";
+  FAccountNo = "0000000012300695";
+  FCountryCode = "GR";
+  FBankWidth = 3;
+  FBranchWidth = 4;
+  FAccountWidth = 16;
+}
+
+std::string TGreekBBAN::GetCheckDgt() { return FCheckDigits; }
+std::string TGreekBBAN::GetBban() { return ComposeBban({FBankCode, FBranchCode, FAccountNo}); }
+
+const TComponentClass& TGreekBBAN::ClassInfo() {
+  static const TComponentClass Info{"TGreekBBAN", &CreateComponent<TGreekBBAN>, BbanProperties()};
+  return Info;
+}
+
+// ---- TItalianBBAN -------------------------------------------------------------
+
+TItalianBBAN::TItalianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
+  FBankCode = "05428";
+  FBranchCode = "11101";
+  FAccountNo = "000000123456";
+  FCountryCode = "IT";
+  FBankWidth = 5;
+  FBranchWidth = 5;
+  FAccountWidth = 12;
+}
+
+std::string TItalianBBAN::GetCheckDgt() {
+  FCheckDigits.assign(1, ItalianCin(FBankCode, FBranchCode, FAccountNo));
+  return FCheckDigits;
+}
+
+std::string TItalianBBAN::GetBban() {
+  const std::string Check = GetCheckDgt();
+  return ComposeBban({Check, FBankCode, FBranchCode, FAccountNo});
+}
+
+const TComponentClass& TItalianBBAN::ClassInfo() {
+  static const TComponentClass Info{"TItalianBBAN", &CreateComponent<TItalianBBAN>, BbanProperties()};
+  return Info;
+}
+
+// ---- TSanMarinoBBAN -----------------------------------------------------------
+
+TSanMarinoBBAN::TSanMarinoBBAN(TComponent* AOwner) : TItalianBBAN(AOwner) {
+  FBankCode = "06067";
+  FBranchCode = "09814";
+  FAccountNo = "000000439801";
+  FCountryCode = "SM";
+}
+
+const TComponentClass& TSanMarinoBBAN::ClassInfo() {
+  static const TComponentClass Info{"TSanMarinoBBAN", &CreateComponent<TSanMarinoBBAN>, BbanProperties()};
+  return Info;
+}
+
+// ---- TIBAN --------------------------------------------------------------------
+
+namespace {
+
+void AppendAlphaConverted(std::string& Out, std::string_view Text) {
+  for (char C : Text) {
+    if (C >= 'A' && C <= 'Z') {
+      const int Number = C - 'A' + 10;
+      Out += static_cast<char>('0' + Number / 10);
+      Out += static_cast<char>('0' + Number % 10);
+    } else {
+      Out += C;
+    }
+  }
+}
+
+} // namespace
+
+TIBAN::TIBAN(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TIBAN::SetDomesticBBAN(TCustomBBAN* AValue) {
+  if (AValue == FLinkedBban)
+    return;
+  if (FLinkedComponent)
+    RemoveFreeNotification(FLinkedComponent);
+  FLinkedBban = AValue;
+  FLinkedComponent = AValue;
+  if (FLinkedComponent)
+    FreeNotification(FLinkedComponent);
+}
+
+void TIBAN::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FLinkedComponent) {
+    FLinkedBban = nullptr;
+    FLinkedComponent = nullptr;
+  }
+}
+
+std::string TIBAN::ConvertAlphaChar(const std::string& AText) {
+  std::string Result;
+  Result.reserve(AText.size() * 2);
+  AppendAlphaConverted(Result, AText);
+  return Result;
+}
+
+// The BBAN is read twice, as the check text and then for the result, so that
+// a component whose reader has effects sees the same calls it always did.
+std::string TIBAN::GetIban() {
+  if (!FLinkedBban)
+    return {};
+  TCustomBBAN& Domestic = *FLinkedBban;
+
+  const std::string CheckedBban = Domestic.GetBban();
+  FCheckText.clear();
+  AppendAlphaConverted(FCheckText, CheckedBban);
+  AppendAlphaConverted(FCheckText, Domestic.FCountryCode);
+  FCheckText += "00";
+  const std::string CheckDigits = Mod97CheckDigits(FCheckText);
+
+  const std::string Bban = Domestic.GetBban();
+  FIbanText.clear();
+  FIbanText += Domestic.FCountryCode;
+  FIbanText += CheckDigits;
+  FIbanText += Bban;
+  return FIbanText;
+}
+
+const TComponentClass& TIBAN::ClassInfo() {
+  static const TComponentClass Info{"TIBAN", &CreateComponent<TIBAN>, {{"DomesticBBAN", true}, {"IBan", false}}};
+  return Info;
+}
+
+// ---- Unit routines --------------------------------------------------------------
+
+// Piecewise MOD 97: at most nine characters are cut at a time and read behind
+// the carried remainder, so no number formed exceeds ten digits. A piece that
+// is not all decimal digits raises the conversion error naming the number
+// text as it would be read: the remainder (when not 0) and the cut characters.
+std::string Mod97CheckDigits(const std::string& ADigits) {
+  const std::string_view Text = ADigits;
+  std::uint16_t Remainder = 0;
+  std::size_t Position = 0;
+  do {
+    const std::size_t Rest = Text.size() - Position;
+    std::size_t Width = Remainder == 0 ? 9 : 9 - DecimalDigitCount(Remainder);
+    if (Rest < 9)
+      Width = Rest;
+    const std::string_view Piece = Text.substr(Position, Width);
+
+    std::uint64_t Number = Remainder;
+    bool Valid = !Piece.empty();
+    for (char C : Piece) {
+      if (!IsDigit(C)) {
+        Valid = false;
+        break;
+      }
+      Number = Number * 10 + static_cast<unsigned>(C - '0');
+    }
+    if (!Valid)
+      ThrowInvalidInteger(Remainder == 0 ? std::string(Piece) : std::to_string(Remainder).append(Piece));
+
+    Remainder = static_cast<std::uint16_t>(Number % 97);
+    Position += Width;
+  } while (Position < Text.size());
+  return TwoDigits(98u - Remainder);
+}
+
+void Register() {
+  RegisterComponents("Norvalto", {&TIBAN::ClassInfo(), &TAustrianBBAN::ClassInfo(), &TBelgianBBAN::ClassInfo(),
+                                  &TFrenchBBAN::ClassInfo(), &TGreekBBAN::ClassInfo(), &TItalianBBAN::ClassInfo(),
+                                  &TSanMarinoBBAN::ClassInfo()});
+}
