@@ -1,0 +1,5 @@
+#include "MakerSettings.h"
+
+TMakerSettings TMakerSettings::FromBuild() {
+  return {QStringLiteral(NORVALTO_MAKER_HOST), QStringLiteral(NORVALTO_MAKER_EMAIL)};
+}
