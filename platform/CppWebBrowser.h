@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWidget>
+
+class QWebEngineNewWindowRequest;
+class QWebEngineProfile;
+class QWebEngineView;
+
+// Chromium refuses to start as root with its sandbox on, so for root (CI,
+// containers) the sandbox is turned off; every other user keeps it. Call
+// before the QApplication is created. An explicit setting in the
+// environment is left as it is.
+void PrepareWebEngineSandbox();
+
+// The page our browser shows. Nothing a page does reaches the program: a
+// request for a new window (a link with a target, window.open) goes to the
+// desktop's default browser, for http and https addresses only, and
+// JavaScript dialogs are not shown (they would block the owning window).
+class TWebBrowserPage : public QWebEnginePage {
+  Q_OBJECT
+public:
+  TWebBrowserPage(QWebEngineProfile* AProfile, QObject* AParent);
+
+protected:
+  QWebEnginePage* createWindow(WebWindowType AType) override;
+  void javaScriptAlert(const QUrl& ASecurityOrigin, const QString& AMsg) override;
+  bool javaScriptConfirm(const QUrl& ASecurityOrigin, const QString& AMsg) override;
+  bool javaScriptPrompt(const QUrl& ASecurityOrigin, const QString& AMsg, const QString& ADefaultValue,
+                        QString* AResult) override;
+
+private:
+  void NewWindowRequested(QWebEngineNewWindowRequest& ARequest);
+};
+
+// The embedded web browser of our component layer: a widget over
+// QWebEngineView with the one operation the windows use, Navigate.
+//
+// The owner never waits for the web engine: the view (and with it Chromium)
+// is created only when there is an address to show and the widget has been
+// painted once, from a zero timer, so the window is on screen and takes keys
+// first. Until then Navigate only remembers the address. Loads are not
+// checked: an unreachable server shows the engine's error page and nothing
+// else changes. When the page's renderer process dies, the next Navigate
+// loads into a fresh page. Not a tab stop; a click still focuses the page.
+class TCppWebBrowser : public QWidget {
+  Q_OBJECT
+public:
+  explicit TCppWebBrowser(QWidget* AParent = nullptr);
+  ~TCppWebBrowser() override;
+
+  // Loads AAddress (taken whole, of any length) as soon as the view exists.
+  void Navigate(const QString& AAddress);
+
+  // The view and its page once created, else nullptr.
+  QWebEngineView* GetView() const noexcept { return FView; }
+  TWebBrowserPage* GetPage() const noexcept { return FPage; }
+
+signals:
+  // The view has just been created (and its first load started).
+  void ViewCreated();
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+
+private:
+  void QueueViewCreation();
+  void CreateView();
+  void CreatePage();
+  void RenderProcessTerminated();
+  void LoadPending();
+
+  QWebEngineProfile* FProfile = nullptr;
+  QWebEngineView* FView = nullptr;
+  TWebBrowserPage* FPage = nullptr;
+  QUrl FPendingUrl;
+  bool FHasPending = false;
+  bool FPainted = false;
+  bool FCreationQueued = false;
+  bool FRendererGone = false;
+};
