@@ -11,7 +11,7 @@ bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 // Pads Code in place to Width with leading zeros when Normalize is on. A code
 // already longer than its width, or a non-empty one where the country has no
 // such code (width 0), can never reach the width and is left as stored.
-std::string ReadCode(std::string& Code, std::uint16_t Width, bool Normalize) {
+const std::string& ReadCode(std::string& Code, std::uint16_t Width, bool Normalize) {
   if (Normalize && Code.size() < Width)
     Code.insert(0, Width - Code.size(), '0');
   return Code;
@@ -53,20 +53,18 @@ constexpr std::array<unsigned char, 26> OddLetterWeights = {
     1, 0, 5, 7, 9, 13, 15, 17, 19, 21,                    // A..J, as the digits 0..9
     2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23}; // K..Z
 
-struct TCinWeights {
-  std::array<unsigned char, 256> Odd{};
-  std::array<unsigned char, 256> Even{};
-};
+// Weights[0] for odd positions (counting from 1), Weights[1] for even ones.
+using TCinWeights = std::array<std::array<unsigned char, 256>, 2>;
 
 constexpr TCinWeights MakeCinWeights() {
-  TCinWeights W;
+  TCinWeights W{};
   for (std::size_t I = 0; I < 10; ++I) {
-    W.Odd['0' + I] = OddLetterWeights[I];
-    W.Even['0' + I] = static_cast<unsigned char>(I);
+    W[0]['0' + I] = OddLetterWeights[I];
+    W[1]['0' + I] = static_cast<unsigned char>(I);
   }
   for (std::size_t I = 0; I < 26; ++I) {
-    W.Odd['A' + I] = OddLetterWeights[I];
-    W.Even['A' + I] = static_cast<unsigned char>(I);
+    W[0]['A' + I] = OddLetterWeights[I];
+    W[1]['A' + I] = static_cast<unsigned char>(I);
   }
   return W;
 }
@@ -76,22 +74,29 @@ constexpr TCinWeights CinWeights = MakeCinWeights();
 // The CIN of Bank + Branch + Account, read without joining them. Characters
 // in odd positions (counting from 1) weigh by the odd table, the others by
 // the even one; with an odd length of 3 or more the last character is not
-// weighed. The sum wraps at 16 bits.
+// weighed. The sum is kept in 16 bits, as the check has always been computed:
+// a wide sum cut to 16 bits at the end is the same number.
 char ItalianCin(std::string_view Bank, std::string_view Branch, std::string_view Account) {
-  const std::size_t Length = Bank.size() + Branch.size() + Account.size();
-  const std::size_t Weighed = (Length % 2 == 1 && Length >= 3) ? Length - 1 : Length;
-  std::uint16_t Sum = 0;
-  std::size_t Position = 0; // zero-based: an even index is an odd position
+  std::size_t Sum = 0;
+  std::size_t Length = 0;
+  unsigned char Last = 0;
   for (std::string_view Part : {Bank, Branch, Account}) {
-    for (char C : Part) {
-      if (Position == Weighed)
-        break;
-      const auto Byte = static_cast<unsigned char>(C);
-      Sum = static_cast<std::uint16_t>(Sum + (Position % 2 == 0 ? CinWeights.Odd[Byte] : CinWeights.Even[Byte]));
-      ++Position;
-    }
+    const auto* P = reinterpret_cast<const unsigned char*>(Part.data());
+    const auto* const End = P + Part.size();
+    // Characters go in pairs, the first of each pair at the part's parity.
+    const auto& First = CinWeights[Length & 1];
+    const auto& Second = CinWeights[(Length + 1) & 1];
+    for (std::size_t Pairs = Part.size() / 2; Pairs != 0; --Pairs, P += 2)
+      Sum += static_cast<std::size_t>(First[P[0]]) + Second[P[1]];
+    if (P != End)
+      Sum += First[P[0]];
+    if (!Part.empty())
+      Last = End[-1];
+    Length += Part.size();
   }
-  return static_cast<char>('A' + Sum % 26);
+  if (Length % 2 == 1 && Length >= 3)
+    Sum -= CinWeights[0][Last];
+  return static_cast<char>('A' + static_cast<std::uint16_t>(Sum) % 26);
 }
 
 // ---- French key ---------------------------------------------------------------
@@ -117,14 +122,18 @@ template <class T> TComponent* CreateComponent(TComponent* AOwner) { return new 
 
 TCustomBBAN::TCustomBBAN(TComponent* AOwner) : TComponent(AOwner) {}
 
-std::string TCustomBBAN::GetBank() { return ReadCode(FBankCode, FBankWidth, FNormalizeOn); }
-std::string TCustomBBAN::GetBranch() { return ReadCode(FBranchCode, FBranchWidth, FNormalizeOn); }
-std::string TCustomBBAN::GetAccount() { return ReadCode(FAccountNo, FAccountWidth, FNormalizeOn); }
+const std::string& TCustomBBAN::GetBank() { return ReadCode(FBankCode, FBankWidth, FNormalizeOn); }
+const std::string& TCustomBBAN::GetBranch() { return ReadCode(FBranchCode, FBranchWidth, FNormalizeOn); }
+const std::string& TCustomBBAN::GetAccount() { return ReadCode(FAccountNo, FAccountWidth, FNormalizeOn); }
 
-std::string TCustomBBAN::ComposeBban(std::initializer_list<std::string_view> AParts) {
-  FBbanText.clear();
+const std::string& TCustomBBAN::ComposeBban(std::initializer_list<std::string_view> AParts) {
+  std::size_t Length = 0;
   for (std::string_view Part : AParts)
-    FBbanText += Part;
+    Length += Part.size();
+  FBbanText.resize(Length);
+  char* Out = FBbanText.data();
+  for (std::string_view Part : AParts)
+    Out = std::copy(Part.begin(), Part.end(), Out);
   return FBbanText;
 }
 
@@ -143,8 +152,8 @@ TAustrianBBAN::TAustrianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FAccountWidth = 11;
 }
 
-std::string TAustrianBBAN::GetCheckDgt() { return FCheckDigits; }
-std::string TAustrianBBAN::GetBban() { return ComposeBban({FBankCode, FAccountNo}); }
+const std::string& TAustrianBBAN::GetCheckDgt() { return FCheckDigits; }
+const std::string& TAustrianBBAN::GetBban() { return ComposeBban({FBankCode, FAccountNo}); }
 
 const TComponentClass& TAustrianBBAN::ClassInfo() {
   static const TComponentClass Info{"TAustrianBBAN", &CreateComponent<TAustrianBBAN>, BbanProperties()};
@@ -162,7 +171,7 @@ TBelgianBBAN::TBelgianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
 }
 
 // The first ten characters of bank and account, modulo 97; 0 becomes 97.
-std::string TBelgianBBAN::GetCheckDgt() {
+const std::string& TBelgianBBAN::GetCheckDgt() {
   std::string Text = FBankCode + FAccountNo;
   if (Text.size() > 10)
     Text.resize(10);
@@ -171,8 +180,8 @@ std::string TBelgianBBAN::GetCheckDgt() {
   return FCheckDigits;
 }
 
-std::string TBelgianBBAN::GetBban() {
-  const std::string Check = GetCheckDgt();
+const std::string& TBelgianBBAN::GetBban() {
+  const std::string& Check = GetCheckDgt();
   return ComposeBban({FBankCode, FAccountNo, Check});
 }
 
@@ -195,7 +204,7 @@ TFrenchBBAN::TFrenchBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
 
 // The RIB key: 97 - ((digit text x 100) mod 97), where the digit text is bank,
 // branch and account with their letters replaced by digits.
-std::string TFrenchBBAN::GetCheckDgt() {
+const std::string& TFrenchBBAN::GetCheckDgt() {
   std::string Digits = FBankCode + FBranchCode + FAccountNo;
   for (char& C : Digits)
     if (C >= 'A' && C <= 'Z')
@@ -205,8 +214,8 @@ std::string TFrenchBBAN::GetCheckDgt() {
   return FCheckDigits;
 }
 
-std::string TFrenchBBAN::GetBban() {
-  const std::string Check = GetCheckDgt();
+const std::string& TFrenchBBAN::GetBban() {
+  const std::string& Check = GetCheckDgt();
   return ComposeBban({FBankCode, FBranchCode, FAccountNo, Check});
 }
 
@@ -227,8 +236,8 @@ TGreekBBAN::TGreekBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FAccountWidth = 16;
 }
 
-std::string TGreekBBAN::GetCheckDgt() { return FCheckDigits; }
-std::string TGreekBBAN::GetBban() { return ComposeBban({FBankCode, FBranchCode, FAccountNo}); }
+const std::string& TGreekBBAN::GetCheckDgt() { return FCheckDigits; }
+const std::string& TGreekBBAN::GetBban() { return ComposeBban({FBankCode, FBranchCode, FAccountNo}); }
 
 const TComponentClass& TGreekBBAN::ClassInfo() {
   static const TComponentClass Info{"TGreekBBAN", &CreateComponent<TGreekBBAN>, BbanProperties()};
@@ -247,13 +256,14 @@ TItalianBBAN::TItalianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FAccountWidth = 12;
 }
 
-std::string TItalianBBAN::GetCheckDgt() {
-  FCheckDigits.assign(1, ItalianCin(FBankCode, FBranchCode, FAccountNo));
+const std::string& TItalianBBAN::GetCheckDgt() {
+  FCheckDigits.resize(1);
+  FCheckDigits[0] = ItalianCin(FBankCode, FBranchCode, FAccountNo);
   return FCheckDigits;
 }
 
-std::string TItalianBBAN::GetBban() {
-  const std::string Check = GetCheckDgt();
+const std::string& TItalianBBAN::GetBban() {
+  const std::string& Check = GetCheckDgt();
   return ComposeBban({Check, FBankCode, FBranchCode, FAccountNo});
 }
 
@@ -280,16 +290,44 @@ const TComponentClass& TSanMarinoBBAN::ClassInfo() {
 
 namespace {
 
-void AppendAlphaConverted(std::string& Out, std::string_view Text) {
+// Writes Text with every letter A..Z as its two-digit number ("A" = "10")
+// from Out onwards, returning the end. Out must have room for twice Text.
+char* WriteAlphaConverted(char* Out, std::string_view Text) {
   for (char C : Text) {
     if (C >= 'A' && C <= 'Z') {
       const int Number = C - 'A' + 10;
-      Out += static_cast<char>('0' + Number / 10);
-      Out += static_cast<char>('0' + Number % 10);
+      *Out++ = static_cast<char>('0' + Number / 10);
+      *Out++ = static_cast<char>('0' + Number % 10);
     } else {
-      Out += C;
+      *Out++ = C;
     }
   }
+  return Out;
+}
+
+// The remainder modulo 97 of the check text that BBAN + Country + "00" turns
+// into, computed from the characters themselves without building the text.
+// Returns false when a character is neither a digit nor a letter A..Z: only
+// the exact path can then say which piece failed.
+bool CheckTextRemainder(std::string_view Bban, std::string_view Country, unsigned& Remainder) {
+  // Reduced before it can pass 10^16, so one more letter still fits in 64 bits.
+  constexpr std::uint64_t ReduceAt = 10'000'000'000'000'000;
+  std::uint64_t Number = 0;
+  for (std::string_view Part : {Bban, Country}) {
+    for (char Ch : Part) {
+      const unsigned C = static_cast<unsigned char>(Ch);
+      if (C - '0' <= 9u)
+        Number = Number * 10 + (C - '0');
+      else if (C - 'A' <= 25u)
+        Number = Number * 100 + (C - 'A' + 10);
+      else
+        return false;
+      if (Number >= ReduceAt)
+        Number %= 97;
+    }
+  }
+  Remainder = static_cast<unsigned>(Number % 97 * 100 % 97); // the trailing "00"
+  return true;
 }
 
 } // namespace
@@ -316,31 +354,45 @@ void TIBAN::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 std::string TIBAN::ConvertAlphaChar(const std::string& AText) {
-  std::string Result;
-  Result.reserve(AText.size() * 2);
-  AppendAlphaConverted(Result, AText);
+  std::string Result(AText.size() * 2, '\0');
+  Result.resize(static_cast<std::size_t>(WriteAlphaConverted(Result.data(), AText) - Result.data()));
   return Result;
 }
 
 // The BBAN is read twice, as the check text and then for the result, so that
 // a component whose reader has effects sees the same calls it always did.
-std::string TIBAN::GetIban() {
+const std::string& TIBAN::GetIban() {
+  static const std::string NoIban;
   if (!FLinkedBban)
-    return {};
+    return NoIban;
   TCustomBBAN& Domestic = *FLinkedBban;
 
-  const std::string CheckedBban = Domestic.GetBban();
-  FCheckText.clear();
-  AppendAlphaConverted(FCheckText, CheckedBban);
-  AppendAlphaConverted(FCheckText, Domestic.FCountryCode);
-  FCheckText += "00";
-  const std::string CheckDigits = Mod97CheckDigits(FCheckText);
+  const std::string& CheckedBban = Domestic.GetBban();
+  char CheckDigits[2];
+  if (unsigned Remainder = 0; CheckTextRemainder(CheckedBban, Domestic.FCountryCode, Remainder)) {
+    CheckDigits[0] = static_cast<char>('0' + (98 - Remainder) / 10);
+    CheckDigits[1] = static_cast<char>('0' + (98 - Remainder) % 10);
+  } else {
+    // The check text is BBAN, country code and "00" with their letters
+    // turned into numbers; Mod97CheckDigits names the piece it cannot read.
+    FCheckText.resize((CheckedBban.size() + Domestic.FCountryCode.size() + 1) * 2);
+    char* End = WriteAlphaConverted(FCheckText.data(), CheckedBban);
+    End = WriteAlphaConverted(End, Domestic.FCountryCode);
+    *End++ = '0';
+    *End++ = '0';
+    FCheckText.resize(static_cast<std::size_t>(End - FCheckText.data()));
+    const std::string Digits = Mod97CheckDigits(FCheckText);
+    CheckDigits[0] = Digits[0];
+    CheckDigits[1] = Digits[1];
+  }
 
-  const std::string Bban = Domestic.GetBban();
-  FIbanText.clear();
-  FIbanText += Domestic.FCountryCode;
-  FIbanText += CheckDigits;
-  FIbanText += Bban;
+  const std::string& Bban = Domestic.GetBban();
+  const std::string& Country = Domestic.FCountryCode;
+  FIbanText.resize(Country.size() + 2 + Bban.size());
+  char* Out = std::copy(Country.begin(), Country.end(), FIbanText.data());
+  *Out++ = CheckDigits[0];
+  *Out++ = CheckDigits[1];
+  std::copy(Bban.begin(), Bban.end(), Out);
   return FIbanText;
 }
 
@@ -356,31 +408,32 @@ const TComponentClass& TIBAN::ClassInfo() {
 // is not all decimal digits raises the conversion error naming the number
 // text as it would be read: the remainder (when not 0) and the cut characters.
 std::string Mod97CheckDigits(const std::string& ADigits) {
-  const std::string_view Text = ADigits;
-  std::uint16_t Remainder = 0;
-  std::size_t Position = 0;
+  const char* Rest = ADigits.data();
+  const char* const End = Rest + ADigits.size();
+  unsigned Remainder = 0;
   do {
-    const std::size_t Rest = Text.size() - Position;
+    const auto Left = static_cast<std::size_t>(End - Rest);
     std::size_t Width = Remainder == 0 ? 9 : 9 - DecimalDigitCount(Remainder);
-    if (Rest < 9)
-      Width = Rest;
-    const std::string_view Piece = Text.substr(Position, Width);
+    if (Left < 9)
+      Width = Left;
 
     std::uint64_t Number = Remainder;
-    bool Valid = !Piece.empty();
-    for (char C : Piece) {
-      if (!IsDigit(C)) {
-        Valid = false;
+    const char* const PieceEnd = Rest + Width;
+    const char* P = Rest;
+    for (; P != PieceEnd; ++P) {
+      const auto Digit = static_cast<unsigned>(static_cast<unsigned char>(*P) - '0');
+      if (Digit > 9)
         break;
-      }
-      Number = Number * 10 + static_cast<unsigned>(C - '0');
+      Number = Number * 10 + Digit;
     }
-    if (!Valid)
+    if (P != PieceEnd || Width == 0) {
+      const std::string_view Piece(Rest, Width);
       ThrowInvalidInteger(Remainder == 0 ? std::string(Piece) : std::to_string(Remainder).append(Piece));
+    }
 
-    Remainder = static_cast<std::uint16_t>(Number % 97);
-    Position += Width;
-  } while (Position < Text.size());
+    Remainder = static_cast<unsigned>(Number % 97);
+    Rest += Width;
+  } while (Rest != End);
   return TwoDigits(98u - Remainder);
 }
 

@@ -23,6 +23,9 @@ class TIBAN;
 // Normalize on, reading a code pads it with leading zeros to the country's
 // width and keeps the padded text. Nothing is cached: every read of CheckDgt
 // or BBan recomputes from the stored codes.
+//
+// Readers return a reference to the component's own text, valid until the
+// component is next read, written or destroyed; copy it to keep it.
 class TCustomBBAN : public TComponent {
 public:
   explicit TCustomBBAN(TComponent* AOwner);
@@ -30,15 +33,15 @@ public:
   bool GetNormalize() const noexcept { return FNormalizeOn; }
   void SetNormalize(bool AValue) noexcept { FNormalizeOn = AValue; }
 
-  virtual std::string GetBank();
-  virtual std::string GetBranch();
-  virtual std::string GetAccount();
+  virtual const std::string& GetBank();
+  virtual const std::string& GetBranch();
+  virtual const std::string& GetAccount();
   void SetBank(const std::string& AValue) { FBankCode = AValue; }
   void SetBranch(const std::string& AValue) { FBranchCode = AValue; }
   void SetAccount(const std::string& AValue) { FAccountNo = AValue; }
 
-  virtual std::string GetCheckDgt() = 0;
-  virtual std::string GetBban() = 0;
+  virtual const std::string& GetCheckDgt() = 0;
+  virtual const std::string& GetBban() = 0;
 
   static const TComponentClass& ClassInfo();
 
@@ -54,8 +57,8 @@ protected:
   std::uint16_t FAccountWidth = 0;
   std::string FCountryCode;
 
-  // Joins the parts into FBbanText, reusing its storage, and returns a copy.
-  std::string ComposeBban(std::initializer_list<std::string_view> AParts);
+  // Joins the parts into FBbanText, reusing its storage, and returns it.
+  const std::string& ComposeBban(std::initializer_list<std::string_view> AParts);
 
 private:
   friend class TIBAN;
@@ -64,32 +67,32 @@ private:
 class TAustrianBBAN : public TCustomBBAN {
 public:
   explicit TAustrianBBAN(TComponent* AOwner);
-  std::string GetCheckDgt() override;
-  std::string GetBban() override;
+  const std::string& GetCheckDgt() override;
+  const std::string& GetBban() override;
   static const TComponentClass& ClassInfo();
 };
 
 class TBelgianBBAN : public TCustomBBAN {
 public:
   explicit TBelgianBBAN(TComponent* AOwner);
-  std::string GetCheckDgt() override;
-  std::string GetBban() override;
+  const std::string& GetCheckDgt() override;
+  const std::string& GetBban() override;
   static const TComponentClass& ClassInfo();
 };
 
 class TFrenchBBAN : public TCustomBBAN {
 public:
   explicit TFrenchBBAN(TComponent* AOwner);
-  std::string GetCheckDgt() override;
-  std::string GetBban() override;
+  const std::string& GetCheckDgt() override;
+  const std::string& GetBban() override;
   static const TComponentClass& ClassInfo();
 };
 
 class TGreekBBAN : public TCustomBBAN {
 public:
   explicit TGreekBBAN(TComponent* AOwner);
-  std::string GetCheckDgt() override;
-  std::string GetBban() override;
+  const std::string& GetCheckDgt() override;
+  const std::string& GetBban() override;
   static const TComponentClass& ClassInfo();
 };
 
@@ -97,8 +100,8 @@ public:
 class TItalianBBAN : public TCustomBBAN {
 public:
   explicit TItalianBBAN(TComponent* AOwner);
-  std::string GetCheckDgt() override;
-  std::string GetBban() override;
+  const std::string& GetCheckDgt() override;
+  const std::string& GetBban() override;
   static const TComponentClass& ClassInfo();
 };
 
@@ -119,7 +122,8 @@ public:
   void SetDomesticBBAN(TCustomBBAN* AValue);
 
   // Country code, two check digits and BBAN; empty when nothing is linked.
-  std::string GetIban();
+  // The reference stays valid until the next read or the component's end.
+  const std::string& GetIban();
 
   // Every upper-case letter A..Z becomes its two-digit number, "A" = "10" up
   // to "Z" = "35"; all other characters stay as they are.
