@@ -1,0 +1,193 @@
+#include "Application.h"
+
+#include "Exceptions.h"
+#include "MessageBox.h"
+#include "TextCodec.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace {
+
+TApplication* TheApplication = nullptr;
+
+// The last line of defence: an exception that a handler let through is still
+// shown by the default handler instead of ending the loop. The layer guards
+// every handler it calls, so this should never catch anything.
+class TQtApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* AReceiver, QEvent* AEvent) override {
+    try {
+      return QApplication::notify(AReceiver, AEvent);
+    } catch (...) {
+      TApplication::HandleException();
+      return false;
+    }
+  }
+};
+
+// Ends the loop once the main form has really closed (a close can be refused).
+class TMainFormWatch : public QObject {
+public:
+  explicit TMainFormWatch(QWidget* AForm) : FForm(AForm) { AForm->installEventFilter(this); }
+
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    if (AObject == FForm && AEvent->type() == QEvent::Close)
+      QMetaObject::invokeMethod(
+          this, [this] { if (!FForm->isVisible()) QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    return false;
+  }
+
+private:
+  QWidget* FForm;
+};
+
+QString ProgramBaseName(const char* APath) {
+  if (!APath || !*APath)
+    return {};
+  const char* Slash = std::strrchr(APath, '/');
+  return QString::fromLocal8Bit(Slash ? Slash + 1 : APath);
+}
+
+// The platform Qt will pick: the -platform argument, else QT_QPA_PLATFORM.
+std::string RequestedPlatform(int AArgc, char** AArgv) {
+  for (int I = 1; I + 1 < AArgc; ++I)
+    if (std::strcmp(AArgv[I], "-platform") == 0)
+      return AArgv[I + 1];
+  const char* Env = std::getenv("QT_QPA_PLATFORM");
+  return Env ? Env : "";
+}
+
+bool IsSet(const char* AName) {
+  const char* Value = std::getenv(AName);
+  return Value && *Value;
+}
+
+// Qt aborts with a misleading advice to reinstall when the window system is
+// missing; say what is wrong instead.
+void CheckDisplay(int AArgc, char** AArgv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+  const std::string Platform = RequestedPlatform(AArgc, AArgv);
+  const bool X11 = IsSet("DISPLAY");
+  const bool Wayland = IsSet("WAYLAND_DISPLAY");
+  bool Missing = false;
+  if (Platform.empty())
+    Missing = !X11 && !Wayland;
+  else if (Platform.rfind("xcb", 0) == 0)
+    Missing = !X11;
+  else if (Platform.rfind("wayland", 0) == 0)
+    Missing = !Wayland;
+  if (Missing)
+    throw Exception("No display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                    "start it from a desktop session, or on a virtual display with xvfb-run");
+#else
+  (void)AArgc;
+  (void)AArgv;
+#endif
+}
+
+void ShowErrorBox(const QString& ACaption, const Exception& E) {
+  std::string Message = E.Message();
+  if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
+    Message += '.';
+  const QString Text = FromAnsi(Message);
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    ShowMessageBox(Text, ACaption, QMessageBox::Critical);
+  } else {
+    const QString Line = ACaption.isEmpty() ? Text : ACaption + QStringLiteral(": ") + Text;
+    std::fprintf(stderr, "%s\n", Line.toLocal8Bit().constData());
+  }
+}
+
+} // namespace
+
+TApplication::TApplication(int& AArgc, char** AArgv)
+    : FArgc(AArgc), FArgv(AArgv), FTitle(ProgramBaseName(AArgc > 0 ? AArgv[0] : nullptr)) {
+  TheApplication = this;
+}
+
+TApplication::~TApplication() {
+  while (!FForms.empty())
+    FForms.pop_back();
+  FMainForm = nullptr;
+  FOwnQtApp.reset();
+  if (TheApplication == this)
+    TheApplication = nullptr;
+}
+
+TApplication* TApplication::Instance() noexcept { return TheApplication; }
+
+void TApplication::Initialize() {
+  if (QCoreApplication::instance())
+    return;
+  CheckDisplay(FArgc, FArgv);
+  FOwnQtApp = std::make_unique<TQtApplication>(FArgc, FArgv);
+}
+
+void TApplication::AddForm(std::unique_ptr<QWidget> AForm) {
+  if (!FMainForm)
+    FMainForm = AForm.get();
+  FForms.push_back(std::move(AForm));
+}
+
+int TApplication::Run() {
+  if (!FMainForm)
+    return 0;
+  TMainFormWatch Watch(FMainForm);
+  const bool QuitOnLast = QApplication::quitOnLastWindowClosed();
+  QApplication::setQuitOnLastWindowClosed(false);
+  struct TRestore {
+    bool Value;
+    ~TRestore() { QApplication::setQuitOnLastWindowClosed(Value); }
+  } Restore{QuitOnLast};
+  FMainForm->show();
+  return QApplication::exec();
+}
+
+int TApplication::Execute(const std::function<void()>& AStartup) {
+  try {
+    AStartup();
+    return Run();
+  } catch (const Exception& E) {
+    ShowException(E);
+  } catch (...) {
+    ShowException(Exception(""));
+  }
+  return 1;
+}
+
+void TApplication::ShowException(const Exception& E) { ShowErrorBox(FTitle, E); }
+
+void TApplication::HandleException() noexcept {
+  if (!std::current_exception())
+    return;
+  try {
+    const QString Caption =
+        TheApplication ? TheApplication->FTitle : QCoreApplication::applicationName();
+    try {
+      throw;
+    } catch (const EAbort&) {
+      // silent by design
+    } catch (const Exception& E) {
+      ShowErrorBox(Caption, E);
+    } catch (...) {
+      ShowErrorBox(Caption, Exception(""));
+    }
+  } catch (...) {
+    // Nothing more can be done for an error raised while showing an error.
+  }
+}
+
+int TApplication::MessageBox(const QString& AText, const QString& ACaption) {
+  return ShowMessageBox(AText, ACaption, QMessageBox::Icon::NoIcon);
+}

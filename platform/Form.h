@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Component.h"
+
+#include <QChar>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+
+// The layer's form: a top-level window whose layout comes from its window
+// definition (a Qt Designer .ui) and which adds what the classic forms had:
+// - an owner for its non-visual components, destroyed with the form;
+// - OnShow, run each time the form is shown;
+// - key preview: with KeyPreview on, OnKeyPress sees every character key
+//   typed in the form before the focused control does;
+// - placement in the centre of the screen when first shown;
+// - sizes and fonts designed at 96 pixels per inch.
+// Handlers run guarded: an exception they raise goes to the application's
+// default handler and never into Qt.
+class TForm : public QWidget {
+public:
+  explicit TForm(QWidget* AParent = nullptr);
+  ~TForm() override;
+
+  // Owner of the form's components; call after the object name is set, which
+  // it takes as its name.
+  TComponent* GetComponentOwner();
+
+  // Key: the character typed, 13 for Enter (10 with Ctrl held). Setting it to
+  // 0 swallows the key.
+  using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+  using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+  TNotifyEvent OnShow;
+  TKeyPressEvent OnKeyPress;
+  void SetKeyPreview(bool AValue);
+  bool GetKeyPreview() const noexcept { return FKeyPreview; }
+
+  // A single fixed border around a client area of AClientSize: the window can
+  // be minimised and closed, not maximised or resized.
+  void SetFixedSingleBorder(QSize AClientSize);
+
+  // Font sizes of the definition are in points at 96 pixels per inch, as the
+  // form was drawn; they become pixel sizes, so the text fits the fixed
+  // geometry whatever the screen's resolution. Call after setupUi.
+  void ScaleFontsForDesign();
+
+protected:
+  void showEvent(QShowEvent* AEvent) override;
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+
+private:
+  void CentreOnScreen();
+  bool PreviewKey(QWidget* AFocused, QKeyEvent* AEvent);
+
+  TComponent FComponents{nullptr};
+  bool FKeyPreview = false;
+  bool FPlaced = false;
+};

@@ -1,0 +1,3 @@
+#include "ThemeManager.h"
+
+TThemeManager::TThemeManager(TComponent* AOwner) : TComponent(AOwner) {}
