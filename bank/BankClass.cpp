@@ -116,6 +116,11 @@ const std::vector<TPublishedProperty>& BbanProperties() {
 
 template <class T> TComponent* CreateComponent(TComponent* AOwner) { return new T(AOwner); }
 
+template <class T> const TComponentClass& BbanClassInfo(const char* AClassName) {
+  static const TComponentClass Info{AClassName, &CreateComponent<T>, BbanProperties()};
+  return Info;
+}
+
 } // namespace
 
 // ---- TCustomBBAN --------------------------------------------------------------
@@ -155,10 +160,7 @@ TAustrianBBAN::TAustrianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
 const std::string& TAustrianBBAN::GetCheckDgt() { return FCheckDigits; }
 const std::string& TAustrianBBAN::GetBban() { return ComposeBban({FBankCode, FAccountNo}); }
 
-const TComponentClass& TAustrianBBAN::ClassInfo() {
-  static const TComponentClass Info{"TAustrianBBAN", &CreateComponent<TAustrianBBAN>, BbanProperties()};
-  return Info;
-}
+const TComponentClass& TAustrianBBAN::ClassInfo() { return BbanClassInfo<TAustrianBBAN>("TAustrianBBAN"); }
 
 // ---- TBelgianBBAN -------------------------------------------------------------
 
@@ -185,10 +187,7 @@ const std::string& TBelgianBBAN::GetBban() {
   return ComposeBban({FBankCode, FAccountNo, Check});
 }
 
-const TComponentClass& TBelgianBBAN::ClassInfo() {
-  static const TComponentClass Info{"TBelgianBBAN", &CreateComponent<TBelgianBBAN>, BbanProperties()};
-  return Info;
-}
+const TComponentClass& TBelgianBBAN::ClassInfo() { return BbanClassInfo<TBelgianBBAN>("TBelgianBBAN"); }
 
 // ---- TFrenchBBAN --------------------------------------------------------------
 
@@ -219,10 +218,7 @@ const std::string& TFrenchBBAN::GetBban() {
   return ComposeBban({FBankCode, FBranchCode, FAccountNo, Check});
 }
 
-const TComponentClass& TFrenchBBAN::ClassInfo() {
-  static const TComponentClass Info{"TFrenchBBAN", &CreateComponent<TFrenchBBAN>, BbanProperties()};
-  return Info;
-}
+const TComponentClass& TFrenchBBAN::ClassInfo() { return BbanClassInfo<TFrenchBBAN>("TFrenchBBAN"); }
 
 // ---- TGreekBBAN ---------------------------------------------------------------
 
@@ -239,10 +235,7 @@ TGreekBBAN::TGreekBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
 const std::string& TGreekBBAN::GetCheckDgt() { return FCheckDigits; }
 const std::string& TGreekBBAN::GetBban() { return ComposeBban({FBankCode, FBranchCode, FAccountNo}); }
 
-const TComponentClass& TGreekBBAN::ClassInfo() {
-  static const TComponentClass Info{"TGreekBBAN", &CreateComponent<TGreekBBAN>, BbanProperties()};
-  return Info;
-}
+const TComponentClass& TGreekBBAN::ClassInfo() { return BbanClassInfo<TGreekBBAN>("TGreekBBAN"); }
 
 // ---- TItalianBBAN -------------------------------------------------------------
 
@@ -267,10 +260,7 @@ const std::string& TItalianBBAN::GetBban() {
   return ComposeBban({Check, FBankCode, FBranchCode, FAccountNo});
 }
 
-const TComponentClass& TItalianBBAN::ClassInfo() {
-  static const TComponentClass Info{"TItalianBBAN", &CreateComponent<TItalianBBAN>, BbanProperties()};
-  return Info;
-}
+const TComponentClass& TItalianBBAN::ClassInfo() { return BbanClassInfo<TItalianBBAN>("TItalianBBAN"); }
 
 // ---- TSanMarinoBBAN -----------------------------------------------------------
 
@@ -281,10 +271,7 @@ TSanMarinoBBAN::TSanMarinoBBAN(TComponent* AOwner) : TItalianBBAN(AOwner) {
   FCountryCode = "SM";
 }
 
-const TComponentClass& TSanMarinoBBAN::ClassInfo() {
-  static const TComponentClass Info{"TSanMarinoBBAN", &CreateComponent<TSanMarinoBBAN>, BbanProperties()};
-  return Info;
-}
+const TComponentClass& TSanMarinoBBAN::ClassInfo() { return BbanClassInfo<TSanMarinoBBAN>("TSanMarinoBBAN"); }
 
 // ---- TIBAN --------------------------------------------------------------------
 
