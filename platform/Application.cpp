@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
+#include <QFontDatabase>
 #include <QWidget>
 
 #include <cstdio>
@@ -109,6 +111,22 @@ void ShowErrorBox(const QString& ACaption, const Exception& E) {
   }
 }
 
+// The forms are drawn in "MS Sans Serif" at sizes chosen for its metrics.
+// Wine's version of it (Debian package fonts-wine) has the same metrics, so
+// text fits the forms' fixed geometry as designed; it lives outside the
+// folders fontconfig searches, so it is added here. Without it Qt falls back
+// to the desktop's sans serif, whose wider text may not fit. It has no bold
+// face: a bold text in it is drawn in an outline font (ForceOutline).
+void AddFormFonts() {
+  static bool Added = false;
+  if (Added)
+    return;
+  Added = true;
+  const QString WineSansSerif = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
+  if (QFile::exists(WineSansSerif))
+    QFontDatabase::addApplicationFont(WineSansSerif);
+}
+
 } // namespace
 
 TApplication::TApplication(int& AArgc, char** AArgv)
@@ -128,10 +146,11 @@ TApplication::~TApplication() {
 TApplication* TApplication::Instance() noexcept { return TheApplication; }
 
 void TApplication::Initialize() {
-  if (QCoreApplication::instance())
-    return;
-  CheckDisplay(FArgc, FArgv);
-  FOwnQtApp = std::make_unique<TQtApplication>(FArgc, FArgv);
+  if (!QCoreApplication::instance()) {
+    CheckDisplay(FArgc, FArgv);
+    FOwnQtApp = std::make_unique<TQtApplication>(FArgc, FArgv);
+  }
+  AddFormFonts();
 }
 
 void TApplication::AddForm(std::unique_ptr<QWidget> AForm) {

@@ -34,8 +34,8 @@ public:
   static TApplication* Instance() noexcept;
 
   // Makes the Qt application unless one exists already (tests make their
-  // own). Without a display to show windows on it raises Exception, as no
-  // window could be shown.
+  // own) and adds the fonts the forms are drawn in. Without a display to show
+  // windows on it raises Exception, as no window could be shown.
   void Initialize();
 
   const QString& GetTitle() const noexcept { return FTitle; }

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-webengine-dev libgl-dev
   libjpeg62-turbo-dev
+  fonts-wine
   xvfb xauth
 )
 if [[ "${1:-}" == "--fuzz" ]]; then

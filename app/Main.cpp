@@ -1,0 +1,131 @@
+#include "Main.h"
+#include "ui_Main.h"
+
+#include "Application.h"
+#include "BankClass.h"
+#include "TextCodec.h"
+#include "ThemeManager.h"
+
+#include <QDialog>
+#include <QTimer>
+
+namespace {
+
+// The trimmed length counts bytes of the engine's text, as the codes do.
+std::string TrimControls(const std::string& AText) {
+  auto Kept = [](char C) { return static_cast<unsigned char>(C) > 32; };
+  std::size_t First = 0;
+  std::size_t Last = AText.size();
+  while (First < Last && !Kept(AText[First]))
+    ++First;
+  while (Last > First && !Kept(AText[Last - 1]))
+    --Last;
+  return AText.substr(First, Last - First);
+}
+
+} // namespace
+
+std::string PadLeftZeros(const std::string& AText, int ALength) {
+  std::string Result = TrimControls(AText);
+  if (ALength > 0 && Result.size() < static_cast<std::size_t>(ALength))
+    Result.insert(0, static_cast<std::size_t>(ALength) - Result.size(), '0');
+  return Result;
+}
+
+TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
+    : TForm(AParent), FUi(std::make_unique<Ui::TMainDFM>()) {
+  FUi->setupUi(this);
+  ScaleFontsForDesign();
+  SetFixedSingleBorder(QSize(724, 465));
+  FUi->StatusBar1->showMessage(QStringLiteral(" Sviluppato da Vesperon - ") + AMaker.WebAddress());
+
+  TComponent* Owner = GetComponentOwner();
+  ItalianBBAN1 = new TItalianBBAN(Owner);
+  ItalianBBAN1->SetName("ItalianBBAN1");
+  ItalianBBAN1->SetNormalize(true);
+  ItalianBBAN1->SetBank("05428");
+  ItalianBBAN1->SetBranch("11101");
+  ItalianBBAN1->SetAccount("000000012345");
+  IBAN1 = new TIBAN(Owner);
+  IBAN1->SetName("IBAN1");
+  IBAN1->SetDomesticBBAN(ItalianBBAN1);
+  ThemeManager1 = new TThemeManager(Owner);
+  ThemeManager1->SetName("ThemeManager1");
+
+  OnShow = [this](QObject* Sender) { FormShow(Sender); };
+  OnKeyPress = [this](QObject* Sender, QChar& Key) { FormKeyPress(Sender, Key); };
+  SetKeyPreview(true);
+  connect(FUi->BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(FUi->BitBtn1); }));
+  connect(FUi->BitBtn2, &QPushButton::clicked, this, Guarded([this] { BitBtn2Click(FUi->BitBtn2); }));
+  connect(FUi->BitBtn3, &QPushButton::clicked, this, Guarded([this] { BitBtn3Click(FUi->BitBtn3); }));
+  connect(FUi->BitBtn4, &QPushButton::clicked, this, Guarded([this] { BitBtn4Click(FUi->BitBtn4); }));
+  connect(FUi->BitBtn5, &QPushButton::clicked, this, Guarded([this] { BitBtn5Click(FUi->BitBtn5); }));
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(10000);
+  connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(Timer1); }));
+  Timer1->start();
+}
+
+TMainDFM::~TMainDFM() = default;
+
+void TMainDFM::ClearFields() {
+  FUi->Edit1->clear();
+  FUi->Edit2->clear();
+  FUi->Edit3->clear();
+  FUi->Edit4->clear();
+  FUi->Edit1->setFocus();
+}
+
+void TMainDFM::FormShow(QObject*) {
+  ClearFields();
+  // The advertising panel starts its rotation here.
+}
+
+// Enter walks the fields like Tab does, wrapping from the last tab stop to
+// the first. Ctrl+Enter (character 10) is left alone.
+void TMainDFM::FormKeyPress(QObject*, QChar& Key) {
+  if (Key == QChar(13)) {
+    Key = QChar(0);
+    focusNextChild();
+  }
+}
+
+void TMainDFM::BitBtn1Click(QObject*) {
+  const std::string Bank = ToAnsi(FUi->Edit1->text());
+  const std::string Branch = ToAnsi(FUi->Edit2->text());
+  const std::string Account = ToAnsi(FUi->Edit3->text());
+  if (TrimControls(Bank).size() != 5 || TrimControls(Branch).size() != 5 ||
+      TrimControls(Account).empty()) {
+    TApplication* App = TApplication::Instance();
+    App->MessageBox(QStringLiteral("ATTENZIONE CI SONO DEI CAMPI OBBLIGATORI INCOMPLETI!"),
+                    App->GetTitle());
+    return;
+  }
+  ItalianBBAN1->SetBank(Bank);
+  ItalianBBAN1->SetBranch(Branch);
+  ItalianBBAN1->SetAccount(PadLeftZeros(Account, 12));
+  FUi->Edit4->setText(FromAnsi(IBAN1->GetIban()));
+}
+
+void TMainDFM::BitBtn2Click(QObject*) {
+  // Stands in for the About window.
+  QDialog About(this);
+  About.setWindowTitle(QStringLiteral("Informazioni su..."));
+  About.exec();
+}
+
+void TMainDFM::BitBtn3Click(QObject*) { close(); }
+
+// An empty field copies nothing: the clipboard keeps what it had.
+void TMainDFM::BitBtn4Click(QObject*) {
+  FUi->Edit4->selectAll();
+  FUi->Edit4->copy();
+}
+
+void TMainDFM::BitBtn5Click(QObject*) { ClearFields(); }
+
+void TMainDFM::Timer1Timer(QObject*) {
+  // The advertising panel's next page goes here.
+}

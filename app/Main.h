@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Form.h"
+#include "MakerSettings.h"
+
+#include <QChar>
+
+#include <memory>
+#include <string>
+
+class QTimer;
+class TIBAN;
+class TItalianBBAN;
+class TThemeManager;
+
+namespace Ui {
+class TMainDFM;
+}
+
+// Cuts the characters with codes 0 to 32 from both ends of AText, then puts
+// "0" in front until it is ALength long; a trimmed text already that long or
+// longer comes back as it is.
+std::string PadLeftZeros(const std::string& AText, int ALength);
+
+// The main window: the three codes of an Italian account in, its IBAN out,
+// with the buttons that go with it. Its layout is Main.ui. It needs the
+// application object (TApplication) for the title of its message boxes.
+class TMainDFM : public TForm {
+public:
+  explicit TMainDFM(const TMakerSettings& AMaker, QWidget* AParent = nullptr);
+  ~TMainDFM() override;
+
+  // Components of the form, destroyed with it. IBAN1 composes the IBAN of
+  // the account held by ItalianBBAN1.
+  TItalianBBAN* ItalianBBAN1 = nullptr;
+  TIBAN* IBAN1 = nullptr;
+  TThemeManager* ThemeManager1 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // Event handlers, bound in the constructor.
+  void FormShow(QObject* Sender);
+  void FormKeyPress(QObject* Sender, QChar& Key);
+  void BitBtn1Click(QObject* Sender); // CALCOLA IBAN
+  void BitBtn2Click(QObject* Sender); // INFO
+  void BitBtn3Click(QObject* Sender); // ESCI
+  void BitBtn4Click(QObject* Sender); // COPIA
+  void BitBtn5Click(QObject* Sender); // NUOVO
+  void Timer1Timer(QObject* Sender);
+
+private:
+  void ClearFields();
+
+  std::unique_ptr<Ui::TMainDFM> FUi;
+  int FAdPage = 0; // the advertising page shown last
+};
