@@ -1,5 +1,6 @@
 #include "CppWebBrowser.h"
 
+#include <QChildEvent>
 #include <QDesktopServices>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,6 +67,20 @@ void TCppWebBrowser::Navigate(const QString& AAddress) {
     QueueViewCreation();
 }
 
+// The view draws the page in a child widget of its own that wants Tab
+// focus; a click on the page is still enough to focus it.
+bool TCppWebBrowser::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == FView && AEvent->type() == QEvent::ChildPolished) {
+    QObject* Child = static_cast<QChildEvent*>(AEvent)->child();
+    if (Child->isWidgetType()) {
+      auto* Widget = static_cast<QWidget*>(Child);
+      if (Widget->focusPolicy() & Qt::TabFocus)
+        Widget->setFocusPolicy(Qt::ClickFocus);
+    }
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
+}
+
 void TCppWebBrowser::paintEvent(QPaintEvent* AEvent) {
   QWidget::paintEvent(AEvent);
   if (!FPainted) {
@@ -85,34 +100,17 @@ void TCppWebBrowser::QueueViewCreation() {
 void TCppWebBrowser::CreateView() {
   // Off the record: no cache or cookies written to disk.
   FProfile = new QWebEngineProfile(this);
-  CreatePage();
+  FPage = new TWebBrowserPage(FProfile, this);
+  emit PageCreated(FPage);
   FView = new QWebEngineView(this);
   FView->setFocusPolicy(Qt::ClickFocus);
+  FView->installEventFilter(this);
   FView->setPage(FPage);
   layout()->addWidget(FView);
   LoadPending();
-  emit ViewCreated();
-}
-
-void TCppWebBrowser::CreatePage() {
-  FPage = new TWebBrowserPage(FProfile, this);
-  FRendererGone = false;
-  connect(FPage, &QWebEnginePage::renderProcessTerminated, this, &TCppWebBrowser::RenderProcessTerminated);
-}
-
-void TCppWebBrowser::RenderProcessTerminated() {
-  // The page is replaced at the next Navigate, not here: the engine is still
-  // inside the page's code while it reports the death.
-  FRendererGone = true;
 }
 
 void TCppWebBrowser::LoadPending() {
-  if (FRendererGone) {
-    TWebBrowserPage* Dead = FPage;
-    CreatePage();
-    FView->setPage(FPage);
-    Dead->deleteLater();
-  }
   FHasPending = false;
   FPage->load(FPendingUrl);
 }

@@ -43,7 +43,8 @@ private:
 // first. Until then Navigate only remembers the address. Loads are not
 // checked: an unreachable server shows the engine's error page and nothing
 // else changes. When the page's renderer process dies, the next Navigate
-// loads into a fresh page. Not a tab stop; a click still focuses the page.
+// starts a new one and loads as usual (the engine does this itself; the
+// tests hold it to that). Not a tab stop; a click still focuses the page.
 class TCppWebBrowser : public QWidget {
   Q_OBJECT
 public:
@@ -58,17 +59,17 @@ public:
   TWebBrowserPage* GetPage() const noexcept { return FPage; }
 
 signals:
-  // The view has just been created (and its first load started).
-  void ViewCreated();
+  // The page has just been made, with the view and before its first load:
+  // lets an owner follow its loads.
+  void PageCreated(TWebBrowserPage* APage);
 
 protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
   void paintEvent(QPaintEvent* AEvent) override;
 
 private:
   void QueueViewCreation();
   void CreateView();
-  void CreatePage();
-  void RenderProcessTerminated();
   void LoadPending();
 
   QWebEngineProfile* FProfile = nullptr;
@@ -78,5 +79,4 @@ private:
   bool FHasPending = false;
   bool FPainted = false;
   bool FCreationQueued = false;
-  bool FRendererGone = false;
 };

@@ -1,0 +1,348 @@
+// TCppWebBrowser against a small HTTP server on 127.0.0.1 inside the test:
+// lazy creation, loads, server down and back, a dead renderer, new-window
+// requests and focus. Every wait has a time limit.
+#include "CppWebBrowser.h"
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <sys/types.h>
+
+namespace {
+
+constexpr int LoadTimeout = 20000;
+
+// Runs a real event loop until ADone holds. (QTest::qWaitFor sleeps 10 ms
+// between rounds, and a page load takes dozens of round trips.)
+bool WaitUntil(const std::function<bool()>& ADone, int ATimeout = LoadTimeout) {
+  QElapsedTimer Timer;
+  Timer.start();
+  while (!ADone()) {
+    if (Timer.hasExpired(ATimeout))
+      return false;
+    QEventLoop Loop;
+    QTimer::singleShot(5, &Loop, &QEventLoop::quit);
+    Loop.exec();
+  }
+  return true;
+}
+
+// Serves /pubblicita/Pagina1.html ... Pagina4.html, each titled "Pagina N";
+// anything else is 404. One request per connection.
+class TAdServer : public QObject {
+  Q_OBJECT
+public:
+  TAdServer() { connect(&FServer, &QTcpServer::newConnection, this, &TAdServer::Accept); }
+
+  // Port 0 picks a free port; a given port is taken again after Stop.
+  bool Start(quint16 APort = 0) { return FServer.listen(QHostAddress::LocalHost, APort); }
+  void Stop() { FServer.close(); }
+  quint16 Port() const { return FPort ? FPort : FServer.serverPort(); }
+  void KeepPort() { FPort = FServer.serverPort(); }
+
+  QString Page(int ANumber, const QString& AHost = QStringLiteral("127.0.0.1")) const {
+    return QStringLiteral("http://%1:%2/pubblicita/Pagina%3.html").arg(AHost).arg(Port()).arg(ANumber);
+  }
+
+private:
+  void Accept() {
+    while (QTcpSocket* Socket = FServer.nextPendingConnection()) {
+      connect(Socket, &QTcpSocket::readyRead, this, [this, Socket] { Read(Socket); });
+      connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
+    }
+  }
+
+  void Read(QTcpSocket* ASocket) {
+    QByteArray Request = ASocket->property("request").toByteArray() + ASocket->readAll();
+    ASocket->setProperty("request", Request);
+    if (!Request.contains("\r\n\r\n"))
+      return;
+    const QByteArray Path = Request.split(' ').value(1);
+    QByteArray Status = "200 OK", Body;
+    bool Found = false;
+    for (int n = 1; n <= 4 && !Found; ++n)
+      if (Path == "/pubblicita/Pagina" + QByteArray::number(n) + ".html") {
+        Found = true;
+        Body = "<!DOCTYPE html><html><head><title>Pagina " + QByteArray::number(n) +
+               "</title></head><body><h1>Pagina " + QByteArray::number(n) +
+               "</h1><a id=\"out\" href=\"http://127.0.0.1:" + QByteArray::number(Port()) +
+               "/pubblicita/Pagina2.html\" target=\"_blank\">altro</a></body></html>";
+      }
+    if (!Found) {
+      Status = "404 Not Found";
+      Body = "<html><head><title>404</title></head></html>";
+    }
+    ASocket->write("HTTP/1.1 " + Status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                   QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
+    ASocket->disconnectFromHost();
+  }
+
+  QTcpServer FServer;
+  quint16 FPort = 0;
+};
+
+// Stands in for the desktop: records what the program asks it to open.
+class TUrlSink : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> Urls;
+  Q_INVOKABLE void Open(const QUrl& AUrl) { Urls << AUrl; }
+};
+
+const char* const Schemes[] = {"http", "https", "file", "mailto", "about", "data", "ftp", ""};
+
+class WebBrowserTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Server.Start());
+    Server.KeepPort();
+    for (const char* Scheme : Schemes)
+      QDesktopServices::setUrlHandler(QLatin1String(Scheme), &Sink, "Open");
+    Window = std::make_unique<QWidget>();
+    Window->resize(400, 470);
+    Edit1 = new QLineEdit(Window.get());
+    Edit1->setGeometry(5, 445, 100, 20);
+    Browser = new TCppWebBrowser(Window.get());
+    Browser->setGeometry(5, 5, 385, 437);
+    Edit2 = new QLineEdit(Window.get());
+    Edit2->setGeometry(110, 445, 100, 20);
+    // The page is watched from its making on.
+    QObject::connect(Browser, &TCppWebBrowser::PageCreated, Browser, [this](TWebBrowserPage* APage) {
+      QObject::connect(APage, &QWebEnginePage::loadingChanged, APage, [this](const QWebEngineLoadingInfo& AInfo) {
+        if (AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+            AInfo.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+          Loads.append({AInfo.url(), AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus});
+      });
+      QObject::connect(APage, &QWebEnginePage::newWindowRequested, APage,
+                       [this](QWebEngineNewWindowRequest&) { ++NewWindowRequests; });
+    });
+  }
+
+  void TearDown() override {
+    Window.reset();
+    for (const char* Scheme : Schemes)
+      QDesktopServices::unsetUrlHandler(QLatin1String(Scheme));
+  }
+
+  // Waits for the end of the load of AAddress: whether it succeeded, or
+  // nothing when it never ended.
+  std::optional<bool> WaitForLoad(const QString& AAddress) {
+    const QUrl Url(AAddress);
+    std::optional<bool> Result;
+    WaitUntil([&] {
+      for (const TLoad& Load : Loads)
+        if (Load.Url == Url)
+          Result = Load.Ok;
+      return Result.has_value();
+    });
+    return Result;
+  }
+
+  std::optional<bool> Navigate(const QString& AAddress) {
+    Loads.clear();
+    Browser->Navigate(AAddress);
+    return WaitForLoad(AAddress);
+  }
+
+  QString Title() const { return Browser->GetPage() ? Browser->GetPage()->title() : QString(); }
+
+  // Shows the window and page 1 in it.
+  void ShowFirstPage() {
+    Browser->Navigate(Server.Page(1));
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    ASSERT_EQ(WaitForLoad(Server.Page(1)), true);
+    ASSERT_EQ(Title(), QStringLiteral("Pagina 1"));
+  }
+
+  // Tab and Backtab go from Edit1 to Edit2 and back, past the browser.
+  void ExpectNoTabStop() {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Edit1->setFocus();
+    QTest::keyClick(Edit1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Edit2);
+    QTest::keyClick(Edit2, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Edit1);
+    QTest::keyClick(Edit1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), Edit2);
+  }
+
+  struct TLoad {
+    QUrl Url;
+    bool Ok;
+  };
+  QList<TLoad> Loads;
+  int NewWindowRequests = 0;
+
+  TAdServer Server;
+  TUrlSink Sink;
+  std::unique_ptr<QWidget> Window;
+  QLineEdit* Edit1 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  TCppWebBrowser* Browser = nullptr;
+};
+
+TEST_F(WebBrowserTest, MakesNoViewBeforeTheWindowIsPaintedThenLoadsThePage) {
+  Browser->Navigate(Server.Page(1));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Browser->GetView(), nullptr) << "the hidden window must not start the web engine";
+
+  Window->show();
+  EXPECT_EQ(Browser->GetView(), nullptr) << "show() must return before the web engine starts";
+  ASSERT_EQ(WaitForLoad(Server.Page(1)), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 1"));
+  EXPECT_EQ(Browser->GetView()->url(), QUrl(Server.Page(1)));
+  EXPECT_EQ(Browser->GetView()->parentWidget(), Browser);
+  EXPECT_EQ(Browser->GetView()->geometry(), Browser->rect());
+}
+
+TEST_F(WebBrowserTest, AShownBrowserWithoutAnAddressStartsNoEngine) {
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  QTest::qWait(50);
+  EXPECT_EQ(Browser->GetView(), nullptr);
+  EXPECT_EQ(Browser->findChild<QWebEngineView*>(), nullptr);
+}
+
+TEST_F(WebBrowserTest, NavigatesOnAndOnlyTheLastAddressBeforeCreationCounts) {
+  Browser->Navigate(Server.Page(4));
+  Browser->Navigate(Server.Page(1));
+  Window->show();
+  ASSERT_EQ(WaitForLoad(Server.Page(1)), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 1"));
+  for (const TLoad& Load : Loads)
+    EXPECT_NE(Load.Url, QUrl(Server.Page(4))) << "an address replaced before the view existed was loaded";
+  for (int n : {2, 3, 4, 1}) {
+    ASSERT_EQ(Navigate(Server.Page(n)), true) << n;
+    EXPECT_EQ(Title(), QStringLiteral("Pagina %1").arg(n));
+    EXPECT_EQ(Browser->GetPage()->url(), QUrl(Server.Page(n)));
+  }
+}
+
+// The host alone is longer than 68 characters, the whole address than 99.
+// Any name under .localhost reaches 127.0.0.1 without asking DNS.
+TEST_F(WebBrowserTest, LoadsAnAddressOfAnyLengthWhole) {
+  ShowFirstPage();
+  const QString Host = QString(63, u'a') + u'.' + QString(63, u'b') + QStringLiteral(".localhost");
+  const QString Address = Server.Page(2, Host);
+  ASSERT_GT(Address.size(), 150);
+  ASSERT_EQ(Navigate(Address), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 2"));
+  EXPECT_EQ(Browser->GetPage()->url(), QUrl(Address));
+}
+
+TEST_F(WebBrowserTest, ServerDownFailsThatLoadOnlyAndTheNextLoadWorks) {
+  ShowFirstPage();
+  Server.Stop();
+  EXPECT_EQ(Navigate(Server.Page(2)), false);
+  EXPECT_EQ(Browser->GetPage()->url(), QUrl(Server.Page(2)));
+  EXPECT_EQ(Navigate(Server.Page(3)), false);
+
+  ASSERT_TRUE(Server.Start(Server.Port()));
+  ASSERT_EQ(Navigate(Server.Page(4)), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 4"));
+}
+
+TEST_F(WebBrowserTest, AfterTheRendererDiesTheNextNavigateLoads) {
+  ShowFirstPage();
+  QWebEnginePage* Page = Browser->GetPage();
+  qint64 Pid = Page->renderProcessPid();
+  ASSERT_GT(Pid, 0);
+  QSignalSpy Terminated(Page, &QWebEnginePage::renderProcessTerminated);
+  ASSERT_EQ(::kill(pid_t(Pid), SIGKILL), 0);
+  ASSERT_TRUE(Terminated.wait(LoadTimeout));
+  EXPECT_EQ(Terminated.at(0).at(0).value<QWebEnginePage::RenderProcessTerminationStatus>(),
+            QWebEnginePage::KilledTerminationStatus);
+
+  ASSERT_EQ(Navigate(Server.Page(2)), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 2"));
+  const qint64 NewPid = Browser->GetPage()->renderProcessPid();
+  EXPECT_GT(NewPid, 0);
+  EXPECT_NE(NewPid, Pid);
+
+  ASSERT_EQ(Navigate(Server.Page(3)), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 3"));
+
+  // A navigation that races with the death may fail; the one after works.
+  Pid = Browser->GetPage()->renderProcessPid();
+  ASSERT_EQ(::kill(pid_t(Pid), SIGKILL), 0);
+  Navigate(Server.Page(4));
+  ASSERT_EQ(Navigate(Server.Page(1)), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 1"));
+  ExpectNoTabStop(); // the engine may have made a new drawing widget
+}
+
+// New-window requests reach the page (checked with a spy, so the engine
+// did not drop them itself); only http and https go to the desktop, and
+// nothing opens inside the program.
+TEST_F(WebBrowserTest, NewWindowsGoToTheDesktopBrowserForHttpAndHttpsOnly) {
+  ShowFirstPage();
+  QWebEnginePage* Page = Browser->GetPage();
+  const QWidgetList WindowsBefore = QApplication::topLevelWidgets();
+
+  Page->runJavaScript(QStringLiteral("document.getElementById('out').click();"));
+  ASSERT_TRUE(WaitUntil([&] { return Sink.Urls.size() == 1; }));
+  EXPECT_EQ(Sink.Urls.at(0), QUrl(Server.Page(2)));
+
+  Page->runJavaScript(QStringLiteral("window.open('https://www.vesperon.example/offerte.html');"));
+  ASSERT_TRUE(WaitUntil([&] { return Sink.Urls.size() == 2; }));
+  EXPECT_EQ(Sink.Urls.at(1), QUrl(QStringLiteral("https://www.vesperon.example/offerte.html")));
+
+  Page->runJavaScript(QStringLiteral("window.open('about:blank');"));
+  ASSERT_TRUE(WaitUntil([&] { return NewWindowRequests == 3; }));
+  Page->runJavaScript(QStringLiteral("window.open('about:blank#x', 'nome');"));
+  ASSERT_TRUE(WaitUntil([&] { return NewWindowRequests == 4; }));
+  WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(Sink.Urls.size(), 2);
+
+  EXPECT_EQ(QApplication::topLevelWidgets(), WindowsBefore);
+  EXPECT_EQ(Page->title(), QStringLiteral("Pagina 1"));
+  EXPECT_EQ(Page->url(), QUrl(Server.Page(1)));
+}
+
+TEST_F(WebBrowserTest, PageDialogsDoNotBlockTheProgram) {
+  ShowFirstPage();
+  QWebEnginePage* Page = Browser->GetPage();
+  // Should a dialog appear after all, it is closed, so the test cannot hang.
+  int Dialogs = 0;
+  QTimer Closer;
+  QObject::connect(&Closer, &QTimer::timeout, &Closer, [&Dialogs] {
+    if (QWidget* Modal = QApplication::activeModalWidget()) {
+      ++Dialogs;
+      Modal->close();
+    }
+  });
+  Closer.start(100);
+  QVariant Result;
+  Page->runJavaScript(QStringLiteral("alert('x'); confirm('y') ? 'yes' : prompt('z', 'w') === null ? 'no' : 'w';"),
+                      [&](const QVariant& AValue) { Result = AValue; });
+  ASSERT_TRUE(WaitUntil([&] { return Result.isValid(); }));
+  EXPECT_EQ(Result.toString(), QStringLiteral("no"));
+  EXPECT_EQ(Dialogs, 0);
+}
+
+TEST_F(WebBrowserTest, IsNoTabStop) {
+  ShowFirstPage();
+  ExpectNoTabStop();
+}
+
+} // namespace
+
+#include "CppWebBrowserTest.moc"
