@@ -1,0 +1,41 @@
+#pragma once
+
+#include "MakerSettings.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+
+namespace Ui {
+class TAboutDFM;
+}
+
+// The About window: program name, edition, the maker's logo, web and e-mail
+// links, and "ESCI". Created hidden once and shown modally with exec() as
+// often as wanted; it keeps no state between displays. "ESCI" and the title
+// bar's close box both end the display with Rejected (Cancel); Escape does
+// nothing.
+class TAboutDFM : public QDialog {
+  Q_OBJECT
+public:
+  explicit TAboutDFM(const TMakerSettings& ASettings, QWidget* AParent = nullptr);
+  ~TAboutDFM() override;
+
+  // Event handlers; the window binds them to clicks.
+  void Label6Click();
+  void Label7Click();
+  void BitBtn1Click();
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  void showEvent(QShowEvent* AEvent) override;
+
+private:
+  void LoadPicture(QLabel* AImage, const QString& AResource);
+
+  std::unique_ptr<Ui::TAboutDFM> ui;
+  TMakerSettings FSettings;
+};
