@@ -174,6 +174,7 @@ protected:
 
   // Tab and Backtab go from Edit1 to Edit2 and back, past the browser.
   void ExpectNoTabStop() {
+    Window->activateWindow(); // no window manager under xvfb activates it
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     Edit1->setFocus();
     QTest::keyClick(Edit1, Qt::Key_Tab);
