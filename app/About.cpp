@@ -32,7 +32,7 @@ TAboutDFM::TAboutDFM(const TMakerSettings& ASettings, QWidget* AParent)
   LoadPicture(ui->Image1, QStringLiteral(":/about/about-panel.jpg"));
   LoadPicture(ui->Image2, QStringLiteral(":/about/vesperon-logo.jpg"));
 
-  connect(ui->BitBtn1, &QPushButton::clicked, this, &TAboutDFM::BitBtn1Click);
+  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(ui->BitBtn1); });
 }
 
 TAboutDFM::~TAboutDFM() = default;
@@ -48,15 +48,15 @@ void TAboutDFM::LoadPicture(QLabel* AImage, const QString& AResource) {
 
 // The site is opened from its host name alone, which the desktop takes as
 // an http address. What the desktop makes of it is not our concern.
-void TAboutDFM::Label6Click() {
+void TAboutDFM::Label6Click(QObject*) {
   QDesktopServices::openUrl(QUrl::fromUserInput(FSettings.WebHost));
 }
 
-void TAboutDFM::Label7Click() {
+void TAboutDFM::Label7Click(QObject*) {
   QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + FSettings.Email));
 }
 
-void TAboutDFM::BitBtn1Click() {
+void TAboutDFM::BitBtn1Click(QObject*) {
   reject();
 }
 
@@ -67,9 +67,9 @@ bool TAboutDFM::eventFilter(QObject* AWatched, QEvent* AEvent) {
     auto* Label = static_cast<QWidget*>(AWatched);
     if (Mouse->button() == Qt::LeftButton && Label->rect().contains(Mouse->position().toPoint())) {
       if (AWatched == ui->Label6)
-        Label6Click();
+        Label6Click(AWatched);
       else if (AWatched == ui->Label7)
-        Label7Click();
+        Label7Click(AWatched);
     }
   }
   return QDialog::eventFilter(AWatched, AEvent);

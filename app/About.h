@@ -23,10 +23,10 @@ public:
   explicit TAboutDFM(const TMakerSettings& ASettings, QWidget* AParent = nullptr);
   ~TAboutDFM() override;
 
-  // Event handlers; the window binds them to clicks.
-  void Label6Click();
-  void Label7Click();
-  void BitBtn1Click();
+  // Event handlers, bound in the constructor.
+  void Label6Click(QObject* Sender); // the web address
+  void Label7Click(QObject* Sender); // the e-mail address
+  void BitBtn1Click(QObject* Sender); // ESCI
 
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
