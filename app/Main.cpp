@@ -35,6 +35,8 @@ std::string PadLeftZeros(const std::string& AText, int ALength) {
 TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
     : TForm(AParent), FUi(std::make_unique<Ui::TMainDFM>()) {
   FUi->setupUi(this);
+  // uic drops the carriage returns of the definition's CR LF line breaks.
+  FUi->Label4->setText(FUi->Label4->text().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
   ScaleFontsForDesign();
   SetFixedSingleBorder(QSize(724, 465));
   FUi->StatusBar1->showMessage(QStringLiteral(" Sviluppato da Vesperon - ") + AMaker.WebAddress());

@@ -8,14 +8,16 @@
 namespace {
 
 // A box with an owner is centred on the owner by Qt; ours go to the centre of
-// the screen. Moving it on Show marks it as placed, so Qt leaves it there.
+// the screen. Moving it on Show marks it as placed, so Qt leaves it there;
+// QMessageBox sets its final size only after that, hence Resize too.
 class TScreenCentre : public QObject {
 public:
   bool eventFilter(QObject* AObject, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::Show && AObject->isWidgetType()) {
+    const bool Placing = AEvent->type() == QEvent::Show || AEvent->type() == QEvent::Resize;
+    if (Placing && AObject->isWidgetType()) {
       auto* Box = static_cast<QWidget*>(AObject);
       if (QScreen* Screen = Box->screen())
-        Box->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, Box->size(),
+        Box->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, Box->frameGeometry().size(),
                                       Screen->availableGeometry())
                       .topLeft());
     }
