@@ -4,7 +4,12 @@
 #include <QEvent>
 #include <QPalette>
 
-TEdit::TEdit(QWidget* AParent) : QLineEdit(AParent) { HideSelection(true); }
+TEdit::TEdit(QWidget* AParent) : QLineEdit(AParent) {
+  HideSelection(true);
+  // A widget with a palette of its own is not told of a new desktop palette;
+  // the application is.
+  qApp->installEventFilter(this);
+}
 
 void TEdit::focusInEvent(QFocusEvent* AEvent) {
   HideSelection(false);
@@ -16,12 +21,11 @@ void TEdit::focusOutEvent(QFocusEvent* AEvent) {
   HideSelection(true);
 }
 
-void TEdit::changeEvent(QEvent* AEvent) {
-  QLineEdit::changeEvent(AEvent);
-  // A new desktop palette or style: paint the hidden selection in its colours.
-  if (FSelectionHidden &&
-      (AEvent->type() == QEvent::ApplicationPaletteChange || AEvent->type() == QEvent::StyleChange))
+bool TEdit::eventFilter(QObject* AObject, QEvent* AEvent) {
+  // A new desktop palette: paint the hidden selection in its colours.
+  if (AObject == qApp && AEvent->type() == QEvent::ApplicationPaletteChange && FSelectionHidden)
     HideSelection(true);
+  return QLineEdit::eventFilter(AObject, AEvent);
 }
 
 // The selection is painted in the field's own colours while hidden. Only the

@@ -13,7 +13,7 @@ public:
 protected:
   void focusInEvent(QFocusEvent* AEvent) override;
   void focusOutEvent(QFocusEvent* AEvent) override;
-  void changeEvent(QEvent* AEvent) override;
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
   void HideSelection(bool AHide);
