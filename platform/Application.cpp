@@ -170,6 +170,9 @@ int TApplication::Run() {
     ~TRestore() { QApplication::setQuitOnLastWindowClosed(Value); }
   } Restore{QuitOnLast};
   FMainForm->show();
+  // A window manager activates a new window by itself; without one (a bare
+  // X server such as xvfb) the window would take no keys.
+  FMainForm->activateWindow();
   return QApplication::exec();
 }
 
