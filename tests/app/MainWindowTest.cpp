@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -408,6 +409,8 @@ struct TCalcRow {
   const char* StoredAccount;
 };
 
+void PrintTo(const TCalcRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
+
 class CalculateTest : public MainWindowTest, public ::testing::WithParamInterface<TCalcRow> {};
 
 TEST_P(CalculateTest, ShowsTheIbanOfTheCodesAsTyped) {
@@ -442,6 +445,8 @@ struct TIncompleteRow {
   const char* Account;
   Qt::Key Answer;
 };
+
+void PrintTo(const TIncompleteRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
 
 class IncompleteTest : public MainWindowTest, public ::testing::WithParamInterface<TIncompleteRow> {};
 
@@ -481,6 +486,8 @@ struct TBadAccountRow {
   QString Account;
   QString Message;
 };
+
+void PrintTo(const TBadAccountRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
 
 class ConversionErrorTest : public MainWindowTest, public ::testing::WithParamInterface<TBadAccountRow> {};
 

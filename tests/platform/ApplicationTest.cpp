@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -46,6 +47,8 @@ struct TMessageRow {
   std::string Message; // Windows-1252, as the engine raises it
   QString Shown;
 };
+
+void PrintTo(const TMessageRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
 
 class ErrorBoxTest : public ApplicationTest, public ::testing::WithParamInterface<TMessageRow> {};
 
@@ -89,6 +92,8 @@ struct TForeignRow {
   const char* Name;
   void (*Throw)();
 };
+
+void PrintTo(const TForeignRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
 
 class ForeignExceptionTest : public ApplicationTest,
                              public ::testing::WithParamInterface<TForeignRow> {};
@@ -146,6 +151,8 @@ struct TStartupRow {
   void (*Throw)();
   QString Shown;
 };
+
+void PrintTo(const TStartupRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
 
 class StartupFailureTest : public ApplicationTest,
                            public ::testing::WithParamInterface<TStartupRow> {};

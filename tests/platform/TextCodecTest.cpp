@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,8 @@ struct TCodecRow {
   std::string Ansi;
   std::u16string Wide;
 };
+
+void PrintTo(const TCodecRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
 
 class TextCodecTest : public ::testing::TestWithParam<TCodecRow> {};
 
@@ -40,6 +43,8 @@ struct TUnmappableRow {
   std::u16string Wide;
   std::string Ansi;
 };
+
+void PrintTo(const TUnmappableRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
 
 class UnmappableTest : public ::testing::TestWithParam<TUnmappableRow> {};
 
