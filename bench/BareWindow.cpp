@@ -2,8 +2,9 @@
 // widgets of Norvalto's main window, at their places, and nothing else: no
 // .ui, no glyphs, no fonts, no engine, no application object. Built with
 // BARE_WITH_WEB_VIEW it also links Qt WebEngine and puts a web view in the
-// panel's place once the window is shown, as the program's web panel does.
+// panel's place after the first paint, as the program's web panel does.
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,11 +46,23 @@ int main(int argc, char* argv[]) {
   auto* Panel = new QWidget(&Window);
   Place(Panel, 340, 5, 385, 437);
 #ifdef BARE_WITH_WEB_VIEW
-  QTimer::singleShot(0, Panel, [Panel] {
-    auto* View = new QWebEngineView(Panel);
-    View->setGeometry(Panel->rect());
-    View->show();
-  });
+  // Like the program's panel: the view is made from a zero timer once the
+  // panel has been painted, so the window is on screen first.
+  struct TFirstPaint : QObject {
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+      if (AEvent->type() == QEvent::Paint) {
+        AObject->removeEventFilter(this);
+        auto* Panel = static_cast<QWidget*>(AObject);
+        QTimer::singleShot(0, Panel, [Panel] {
+          auto* View = new QWebEngineView(Panel);
+          View->setGeometry(Panel->rect());
+          View->show();
+        });
+      }
+      return false;
+    }
+  } FirstPaint;
+  Panel->installEventFilter(&FirstPaint);
 #endif
   auto* Status = new QStatusBar(&Window);
   Status->showMessage(QStringLiteral(" Sviluppato da Vesperon - http://www.vesperon.example"));
