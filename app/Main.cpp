@@ -1,12 +1,13 @@
 #include "Main.h"
 #include "ui_Main.h"
 
+#include "About.h"
 #include "Application.h"
 #include "BankClass.h"
+#include "CppWebBrowser.h"
 #include "TextCodec.h"
 #include "ThemeManager.h"
 
-#include <QDialog>
 #include <QTimer>
 
 namespace {
@@ -33,7 +34,7 @@ std::string PadLeftZeros(const std::string& AText, int ALength) {
 }
 
 TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
-    : TForm(AParent), FUi(std::make_unique<Ui::TMainDFM>()) {
+    : TForm(AParent), FUi(std::make_unique<Ui::TMainDFM>()), FMaker(AMaker) {
   FUi->setupUi(this);
   // uic drops the carriage returns of the definition's CR LF line breaks.
   FUi->Label4->setText(FUi->Label4->text().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
@@ -82,7 +83,14 @@ void TMainDFM::ClearFields() {
 
 void TMainDFM::FormShow(QObject*) {
   ClearFields();
-  // The advertising panel starts its rotation here.
+  FAdPage = 2;
+  FUi->CppWebBrowser1->Navigate(AdPageAddress(1));
+}
+
+// Built whole, however long the host: no address is cut short.
+QString TMainDFM::AdPageAddress(int APage) const {
+  return QStringLiteral("http://") + FMaker.WebHost + QStringLiteral("/pubblicita/Pagina") + QString::number(APage) +
+         QStringLiteral(".html");
 }
 
 // Enter walks the fields like Tab does, wrapping from the last tab stop to
@@ -112,10 +120,8 @@ void TMainDFM::BitBtn1Click(QObject*) {
 }
 
 void TMainDFM::BitBtn2Click(QObject*) {
-  // Stands in for the About window.
-  QDialog About(this);
-  About.setWindowTitle(QStringLiteral("Informazioni su..."));
-  About.exec();
+  if (AboutDFM)
+    AboutDFM->exec();
 }
 
 void TMainDFM::BitBtn3Click(QObject*) { close(); }
@@ -128,6 +134,10 @@ void TMainDFM::BitBtn4Click(QObject*) {
 
 void TMainDFM::BitBtn5Click(QObject*) { ClearFields(); }
 
+// Pages 1 to 4 in turn, one a tick; the outcome of a load is the browser's.
 void TMainDFM::Timer1Timer(QObject*) {
-  // The advertising panel's next page goes here.
+  if (FAdPage == 5)
+    FAdPage = 1;
+  FUi->CppWebBrowser1->Navigate(AdPageAddress(FAdPage));
+  ++FAdPage;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class QTimer;
+class TAboutDFM;
 class TIBAN;
 class TItalianBBAN;
 class TThemeManager;
@@ -37,6 +38,9 @@ public:
   TThemeManager* ThemeManager1 = nullptr;
   QTimer* Timer1 = nullptr;
 
+  // The About window that "INFO" shows; the program creates it at start-up.
+  TAboutDFM* AboutDFM = nullptr;
+
   // Event handlers, bound in the constructor.
   void FormShow(QObject* Sender);
   void FormKeyPress(QObject* Sender, QChar& Key);
@@ -49,7 +53,12 @@ public:
 
 private:
   void ClearFields();
+  // The address of advertising page APage on the maker's web server.
+  QString AdPageAddress(int APage) const;
 
   std::unique_ptr<Ui::TMainDFM> FUi;
-  int FAdPage = 0; // the advertising page shown last
+  TMakerSettings FMaker;
+  // The advertising page to load at the next tick, 5 standing for page 1;
+  // 0 until the window is first shown.
+  int FAdPage = 0;
 };

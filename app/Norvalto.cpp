@@ -1,6 +1,8 @@
 #include "Norvalto.h"
 
+#include "About.h"
 #include "Application.h"
+#include "CppWebBrowser.h"
 #include "Main.h"
 
 #include <QApplication>
@@ -18,12 +20,17 @@ QIcon ProgramIcon() {
 } // namespace
 
 int NorvaltoMain(int& AArgc, char** AArgv, const TMakerSettings& AMaker) {
+  PrepareWebEngineSandbox();
   TApplication Application(AArgc, AArgv);
   return Application.Execute([&] {
     Application.Initialize();
     Application.SetTitle(QStringLiteral("Norvalto"));
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("example.vesperon.Norvalto"));
-    Application.CreateForm<TMainDFM>(AMaker);
+    TMainDFM* MainDFM = Application.CreateForm<TMainDFM>(AMaker);
+    // Hidden until "INFO"; as the main window's child it hands the focus
+    // back to it when it closes. Forms are destroyed last created first, so
+    // the About window goes before its parent.
+    MainDFM->AboutDFM = Application.CreateForm<TAboutDFM>(AMaker, MainDFM);
   });
 }

@@ -1,6 +1,7 @@
 // The main window driven through its real widgets: its definition, the
 // first appearance, the keyboard, the IBAN command with its message and
 // error boxes, and the buttons.
+#include "About.h"
 #include "Application.h"
 #include "BankClass.h"
 #include "Edit.h"
@@ -566,11 +567,20 @@ TEST_F(MainWindowTest, EsciClosesTheWindow) {
 }
 
 TEST_F(MainWindowTest, InfoShowsTheAboutWindowModally) {
-  auto Box = AnswerModal(Qt::Key_Escape);
+  Form->AboutDFM = new TAboutDFM(TMakerSettings{}, Form.get());
+  auto Owner = std::make_shared<int>(0);
+  bool Modal = false;
+  QString Title;
+  WhenModal(Owner, [&](QWidget* AModal) {
+    Modal = AModal == Form->AboutDFM && AModal->isModal();
+    Title = AModal->windowTitle();
+    QTest::mouseClick(AModal->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    CloseLater(AModal);
+  });
   QTest::mouseClick(Button("BitBtn2"), Qt::LeftButton);
-  ASSERT_TRUE(Box->Seen);
-  EXPECT_EQ(Box->Title, QStringLiteral("Informazioni su..."));
-  EXPECT_TRUE(Box->ClosedByKey);
+  EXPECT_TRUE(Modal);
+  EXPECT_EQ(Title, QStringLiteral("Informazioni su..."));
+  EXPECT_FALSE(Form->AboutDFM->isVisible());
   EXPECT_TRUE(Form->isVisible());
 }
 

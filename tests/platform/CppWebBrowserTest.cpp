@@ -3,13 +3,11 @@
 // requests and focus. Every wait has a time limit.
 #include "CppWebBrowser.h"
 
+#include "AdServer.h"
+
 #include <QDesktopServices>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -19,84 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include <sys/types.h>
 
 namespace {
-
-constexpr int LoadTimeout = 20000;
-
-// Runs a real event loop until ADone holds. (QTest::qWaitFor sleeps 10 ms
-// between rounds, and a page load takes dozens of round trips.)
-bool WaitUntil(const std::function<bool()>& ADone, int ATimeout = LoadTimeout) {
-  QElapsedTimer Timer;
-  Timer.start();
-  while (!ADone()) {
-    if (Timer.hasExpired(ATimeout))
-      return false;
-    QEventLoop Loop;
-    QTimer::singleShot(5, &Loop, &QEventLoop::quit);
-    Loop.exec();
-  }
-  return true;
-}
-
-// Serves /pubblicita/Pagina1.html ... Pagina4.html, each titled "Pagina N";
-// anything else is 404. One request per connection.
-class TAdServer : public QObject {
-  Q_OBJECT
-public:
-  TAdServer() { connect(&FServer, &QTcpServer::newConnection, this, &TAdServer::Accept); }
-
-  // Port 0 picks a free port; a given port is taken again after Stop.
-  bool Start(quint16 APort = 0) { return FServer.listen(QHostAddress::LocalHost, APort); }
-  void Stop() { FServer.close(); }
-  quint16 Port() const { return FPort ? FPort : FServer.serverPort(); }
-  void KeepPort() { FPort = FServer.serverPort(); }
-
-  QString Page(int ANumber, const QString& AHost = QStringLiteral("127.0.0.1")) const {
-    return QStringLiteral("http://%1:%2/pubblicita/Pagina%3.html").arg(AHost).arg(Port()).arg(ANumber);
-  }
-
-private:
-  void Accept() {
-    while (QTcpSocket* Socket = FServer.nextPendingConnection()) {
-      connect(Socket, &QTcpSocket::readyRead, this, [this, Socket] { Read(Socket); });
-      connect(Socket, &QTcpSocket::disconnected, Socket, &QObject::deleteLater);
-    }
-  }
-
-  void Read(QTcpSocket* ASocket) {
-    QByteArray Request = ASocket->property("request").toByteArray() + ASocket->readAll();
-    ASocket->setProperty("request", Request);
-    if (!Request.contains("\r\n\r\n"))
-      return;
-    const QByteArray Path = Request.split(' ').value(1);
-    QByteArray Status = "200 OK", Body;
-    bool Found = false;
-    for (int n = 1; n <= 4 && !Found; ++n)
-      if (Path == "/pubblicita/Pagina" + QByteArray::number(n) + ".html") {
-        Found = true;
-        Body = "<!DOCTYPE html><html><head><title>Pagina " + QByteArray::number(n) +
-               "</title></head><body><h1>Pagina " + QByteArray::number(n) +
-               "</h1><a id=\"out\" href=\"http://127.0.0.1:" + QByteArray::number(Port()) +
-               "/pubblicita/Pagina2.html\" target=\"_blank\">altro</a></body></html>";
-      }
-    if (!Found) {
-      Status = "404 Not Found";
-      Body = "<html><head><title>404</title></head></html>";
-    }
-    ASocket->write("HTTP/1.1 " + Status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                   QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
-    ASocket->disconnectFromHost();
-  }
-
-  QTcpServer FServer;
-  quint16 FPort = 0;
-};
 
 // Stands in for the desktop: records what the program asks it to open.
 class TUrlSink : public QObject {

@@ -1,0 +1,194 @@
+// The advertising panel of the main window against a small HTTP server on
+// 127.0.0.1: page 1 when the window is first shown, then 2, 3, 4, 1, ... one
+// a tick, with the server up or down, and while a modal window or message
+// box is open. Ticks are made by calling Timer1Timer or, where they must
+// arrive by themselves, by a shorter interval set here only.
+#include "About.h"
+#include "Application.h"
+#include "CppWebBrowser.h"
+#include "Main.h"
+
+#include "AdServer.h"
+#include "ModalBox.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+int Argc = 1;
+char Arg0[] = "app_ad_panel_test";
+char* Argv[] = {Arg0, nullptr};
+
+class AdPanelTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Server.Start());
+    Server.KeepPort();
+    App = std::make_unique<TApplication>(Argc, Argv);
+    App->Initialize();
+    App->SetTitle(QStringLiteral("Norvalto"));
+    const TMakerSettings Maker{Server.Host(), QStringLiteral("posta@prova.example")};
+    Form = std::make_unique<TMainDFM>(Maker);
+    Form->AboutDFM = new TAboutDFM(Maker, Form.get());
+    auto* Browser = Form->findChild<TCppWebBrowser*>(QStringLiteral("CppWebBrowser1"));
+    ASSERT_NE(Browser, nullptr);
+    QObject::connect(Browser, &TCppWebBrowser::PageCreated, Browser, [this](TWebBrowserPage* APage) {
+      QObject::connect(APage, &QWebEnginePage::loadingChanged, APage, [this](const QWebEngineLoadingInfo& AInfo) {
+        if (AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+            AInfo.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+          Loads.append({AInfo.url(), AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus});
+      });
+    });
+  }
+
+  void TearDown() override {
+    Form.reset();
+    App.reset();
+  }
+
+  void Show() {
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+
+  // Waits for the end of the load of page APage: whether it succeeded, or
+  // nothing when it never ended.
+  std::optional<bool> WaitForPage(int APage) {
+    const QUrl Url(Server.Page(APage));
+    std::optional<bool> Result;
+    WaitUntil([&] {
+      for (const TLoad& Load : Loads)
+        if (Load.Url == Url)
+          Result = Load.Ok;
+      return Result.has_value();
+    });
+    return Result;
+  }
+
+  std::optional<bool> Tick(int AExpectedPage) {
+    Loads.clear();
+    Form->Timer1Timer(Form->Timer1);
+    return WaitForPage(AExpectedPage);
+  }
+
+  QString Title() const {
+    auto* Browser = Form->findChild<TCppWebBrowser*>(QStringLiteral("CppWebBrowser1"));
+    return Browser->GetPage() ? Browser->GetPage()->title() : QString();
+  }
+
+  struct TLoad {
+    QUrl Url;
+    bool Ok;
+  };
+  QList<TLoad> Loads;
+  TAdServer Server;
+  std::unique_ptr<TApplication> App;
+  std::unique_ptr<TMainDFM> Form;
+};
+
+TEST_F(AdPanelTest, TimerRunsEveryTenSecondsFromTheWindowsCreation) {
+  EXPECT_TRUE(Form->Timer1->isActive());
+  EXPECT_EQ(Form->Timer1->interval(), 10000);
+  EXPECT_FALSE(Form->Timer1->isSingleShot());
+}
+
+TEST_F(AdPanelTest, FirstShowLoadsPageOneThenTicksRotateTwoThreeFourOne) {
+  Show();
+  ASSERT_EQ(WaitForPage(1), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 1"));
+  for (int Page : {2, 3, 4, 1, 2}) {
+    ASSERT_EQ(Tick(Page), true) << "page " << Page;
+    EXPECT_EQ(Title(), QStringLiteral("Pagina %1").arg(Page));
+  }
+}
+
+TEST_F(AdPanelTest, WithTheServerDownTheRotationGoesOnAndTheIbanCommandWorks) {
+  Show();
+  ASSERT_EQ(WaitForPage(1), true);
+  Server.Stop();
+  EXPECT_EQ(Tick(2), false);
+  EXPECT_EQ(Tick(3), false);
+
+  auto* Edit1 = Form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+  auto* Edit2 = Form->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+  auto* Edit3 = Form->findChild<QLineEdit*>(QStringLiteral("Edit3"));
+  auto* Edit4 = Form->findChild<QLineEdit*>(QStringLiteral("Edit4"));
+  QTest::keyClicks(Edit1, QStringLiteral("05428"));
+  QTest::keyClicks(Edit2, QStringLiteral("11101"));
+  QTest::keyClicks(Edit3, QStringLiteral("123456"));
+  QTest::mouseClick(Form->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+  EXPECT_EQ(Edit4->text(), QStringLiteral("IT60X0542811101000000123456"));
+
+  ASSERT_TRUE(Server.Start(Server.Port()));
+  ASSERT_EQ(Tick(4), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 4"));
+}
+
+// The timer's own ticks go on inside the loop of a modal window: the About
+// window, then the message box of an incomplete input.
+TEST_F(AdPanelTest, PagesChangeWhileTheAboutWindowOrAMessageBoxIsOpen) {
+  Show();
+  ASSERT_EQ(WaitForPage(1), true);
+  Form->Timer1->setInterval(100);
+
+  auto Owner = std::make_shared<int>(0);
+  bool AboutSeen = false;
+  bool PageTwoWhileOpen = false;
+  WhenModal(Owner, [&](QWidget* AModal) {
+    AboutSeen = AModal == Form->AboutDFM;
+    PageTwoWhileOpen = WaitForPage(2) == true;
+    QTest::mouseClick(AModal->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    CloseLater(AModal);
+  });
+  QTest::mouseClick(Form->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+  EXPECT_TRUE(AboutSeen);
+  EXPECT_TRUE(PageTwoWhileOpen);
+  EXPECT_FALSE(Form->AboutDFM->isVisible());
+  EXPECT_EQ(Form->focusWidget(), Form->findChild<QPushButton*>(QStringLiteral("BitBtn2")));
+
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  bool BoxSeen = false;
+  bool PageThreeWhileOpen = false;
+  WhenModal(Owner, [&](QWidget* AModal) {
+    BoxSeen = qobject_cast<QMessageBox*>(AModal) != nullptr;
+    PageThreeWhileOpen = WaitForPage(3) == true;
+    QTest::keyClick(AModal, Qt::Key_Return);
+    CloseLater(AModal);
+  });
+  QTest::mouseClick(Form->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+  EXPECT_TRUE(BoxSeen);
+  EXPECT_TRUE(PageThreeWhileOpen);
+}
+
+TEST_F(AdPanelTest, InfoShowsTheSameAboutWindowEachTime) {
+  Show();
+  auto Owner = std::make_shared<int>(0);
+  for (int Time = 0; Time < 2; ++Time) {
+    QWidget* Seen = nullptr;
+    WhenModal(Owner, [&](QWidget* AModal) {
+      Seen = AModal;
+      QTest::mouseClick(AModal->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+      CloseLater(AModal);
+    });
+    QTest::mouseClick(Form->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+    EXPECT_EQ(Seen, Form->AboutDFM) << "display " << Time + 1;
+    EXPECT_EQ(Form->AboutDFM->windowTitle(), QStringLiteral("Informazioni su..."));
+    EXPECT_FALSE(Form->AboutDFM->isVisible());
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+}
+
+} // namespace
