@@ -5,20 +5,24 @@
 # the bare window. A probe preloaded into each program (StartupProbe.cpp)
 # takes the measures and ends the program.
 #
-# Usage: startup.sh [--xvfb] [--web] [runs]
-#   --xvfb  on a virtual X display (xvfb-run); without it, on the current
-#           display, or offscreen when there is none
-#   --web   compare with the bare window that also makes a web view
-#   runs    runs of each program (default 15), after 2 warm-up runs
+# Usage: startup.sh [--xvfb] [--no-web] [runs]
+#   --xvfb    on a virtual X display (xvfb-run); without it, on the current
+#             display, or offscreen when there is none
+#   --no-web  compare with a bare window without the web view (and without
+#             linking the web engine, which alone costs about 40 ms here)
+#   runs      runs of each program (default 15), after 2 warm-up runs
+# By default the bare window has the same widgets as Norvalto's, the web view
+# included, created after the first paint as Norvalto creates its own.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${NORVALTO_BUILD_DIR:-$root/build}"
 
-xvfb=0 web=0 runs=15
+xvfb=0 web=1 runs=15
 for arg in "$@"; do
   case "$arg" in
     --xvfb) xvfb=1 ;;
     --web) web=1 ;;
+    --no-web) web=0 ;;
     --inside-xvfb) xvfb=2 ;;
     [0-9]*) runs="$arg" ;;
     *) echo "startup.sh: unknown option '$arg'" >&2; exit 2 ;;
@@ -38,7 +42,7 @@ if [[ "$xvfb" != 2 ]]; then
 fi
 if [[ "$xvfb" == 1 ]]; then
   args=(--inside-xvfb "$runs")
-  [[ "$web" == 1 ]] && args+=(--web)
+  [[ "$web" == 0 ]] && args+=(--no-web)
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "${BASH_SOURCE[0]}" "${args[@]}"
 fi
 if [[ "$xvfb" == 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
