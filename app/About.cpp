@@ -2,8 +2,10 @@
 
 #include "ui_About.h"
 
+#include "Form.h"
 #include "JpegImage.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 TAboutDFM::TAboutDFM(const TMakerSettings& ASettings, QWidget* AParent)
     : QDialog(AParent), ui(std::make_unique<Ui::TAboutDFM>()), FSettings(ASettings) {
   ui->setupUi(this);
+  ScaleFontsForDesign(this);
   // System menu and close box only: no minimise, no maximise, no help button.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -32,6 +35,9 @@ TAboutDFM::TAboutDFM(const TMakerSettings& ASettings, QWidget* AParent)
   LoadPicture(ui->Image1, QStringLiteral(":/about/about-panel.jpg"));
   LoadPicture(ui->Image2, QStringLiteral(":/about/vesperon-logo.jpg"));
 
+  // Enter presses the focused button only without Shift, Ctrl or Alt (see
+  // keyPressEvent); a dialog's auto-default button would take them all.
+  ui->BitBtn1->setAutoDefault(false);
   connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(ui->BitBtn1); });
 }
 
@@ -76,9 +82,20 @@ bool TAboutDFM::eventFilter(QObject* AWatched, QEvent* AEvent) {
 }
 
 // QDialog closes on Escape; this window has no cancel button, so Escape
-// does nothing here. Every other key keeps the dialog's handling.
+// does nothing here. Enter presses the focused button when no Shift, Ctrl or
+// Alt is held, and does nothing otherwise. Every other key keeps the
+// dialog's handling.
 void TAboutDFM::keyPressEvent(QKeyEvent* AEvent) {
-  if (AEvent->key() == Qt::Key_Escape) {
+  const int Key = AEvent->key();
+  if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+    const Qt::KeyboardModifiers Held = AEvent->modifiers() & ~Qt::KeypadModifier;
+    if (Held == Qt::NoModifier)
+      if (auto* Button = qobject_cast<QAbstractButton*>(focusWidget()))
+        Button->click();
+    AEvent->accept();
+    return;
+  }
+  if (Key == Qt::Key_Escape) {
     AEvent->accept();
     return;
   }

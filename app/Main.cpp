@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "BankClass.h"
 #include "CppWebBrowser.h"
+#include "MessageBox.h"
 #include "TextCodec.h"
 #include "ThemeManager.h"
 
@@ -36,9 +37,12 @@ std::string PadLeftZeros(const std::string& AText, int ALength) {
 TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
     : TForm(AParent), FUi(std::make_unique<Ui::TMainDFM>()), FMaker(AMaker) {
   FUi->setupUi(this);
-  // uic drops the carriage returns of the definition's CR LF line breaks.
-  FUi->Label4->setText(FUi->Label4->text().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
-  ScaleFontsForDesign();
+  // uic drops the carriage returns of the definition's CR LF line breaks;
+  // every break is made CR LF again, whether or not they were kept.
+  FUi->Label4->setText(FUi->Label4->text()
+                           .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                           .replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+  ScaleFontsForDesign(this);
   SetFixedSingleBorder(QSize(724, 465));
   FUi->StatusBar1->showMessage(QStringLiteral(" Sviluppato da Vesperon - ") + AMaker.WebAddress());
 
@@ -108,9 +112,9 @@ void TMainDFM::BitBtn1Click(QObject*) {
   const std::string Account = ToAnsi(FUi->Edit3->text());
   if (TrimControls(Bank).size() != 5 || TrimControls(Branch).size() != 5 ||
       TrimControls(Account).empty()) {
-    TApplication* App = TApplication::Instance();
-    App->MessageBox(QStringLiteral("ATTENZIONE CI SONO DEI CAMPI OBBLIGATORI INCOMPLETI!"),
-                    App->GetTitle());
+    const TApplication* App = TApplication::Instance();
+    ShowMessageBox(QStringLiteral("ATTENZIONE CI SONO DEI CAMPI OBBLIGATORI INCOMPLETI!"),
+                   App ? App->GetTitle() : QString(), QMessageBox::NoIcon);
     return;
   }
   ItalianBBAN1->SetBank(Bank);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtGlobal>
 
@@ -101,6 +102,13 @@ void TCppWebBrowser::CreateView() {
   // Off the record: no cache or cookies written to disk.
   FProfile = new QWebEngineProfile(this);
   FPage = new TWebBrowserPage(FProfile, this);
+  // As a browser's pop-up blocker does: a page opens windows only when the
+  // user clicks, so an ad cannot flood the desktop browser on its own. Links
+  // of schemes the engine does not know would start other programs of the
+  // desktop; they are not followed.
+  QWebEngineSettings* Settings = FPage->settings();
+  Settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  Settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   emit PageCreated(FPage);
   FView = new QWebEngineView(this);
   FView->setFocusPolicy(Qt::ClickFocus);

@@ -34,10 +34,10 @@ void TForm::SetFixedSingleBorder(QSize AClientSize) {
   setFixedSize(AClientSize);
 }
 
-void TForm::ScaleFontsForDesign() {
+void ScaleFontsForDesign(QWidget* AWindow) {
   constexpr double DesignPixelsPerInch = 96.0;
-  QList<QWidget*> Widgets = findChildren<QWidget*>();
-  Widgets.prepend(this);
+  QList<QWidget*> Widgets = AWindow->findChildren<QWidget*>();
+  Widgets.prepend(AWindow);
   for (QWidget* W : Widgets) {
     if (!W->testAttribute(Qt::WA_SetFont))
       continue;

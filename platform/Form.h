@@ -41,10 +41,6 @@ public:
   // be minimised and closed, not maximised or resized.
   void SetFixedSingleBorder(QSize AClientSize);
 
-  // Font sizes of the definition are in points at 96 pixels per inch, as the
-  // form was drawn; they become pixel sizes, so the text fits the fixed
-  // geometry whatever the screen's resolution. Call after setupUi.
-  void ScaleFontsForDesign();
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
@@ -58,3 +54,9 @@ private:
   bool FKeyPreview = false;
   bool FPlaced = false;
 };
+
+// Font sizes of a window definition are in points at 96 pixels per inch, as
+// the window was drawn; they become pixel sizes, so the text fits the fixed
+// geometry whatever the screen's resolution. Call after setupUi.
+void ScaleFontsForDesign(QWidget* AWindow);
+

@@ -29,6 +29,8 @@ public:
 
 int ShowMessageBox(const QString& AText, const QString& ACaption, QMessageBox::Icon AIcon) {
   QMessageBox Box(AIcon, ACaption, AText, QMessageBox::Ok, QApplication::activeWindow());
+  // Messages quote what the user typed: shown as typed, never as markup.
+  Box.setTextFormat(Qt::PlainText);
   Box.setDefaultButton(QMessageBox::Ok);
   Box.setEscapeButton(QMessageBox::Ok);
   TScreenCentre Centre;

@@ -122,10 +122,10 @@ TEST_F(AboutTest, IsAFixedCentredDialogInVerdana) {
   EXPECT_FALSE(About.isVisible()) << "created hidden";
 
   EXPECT_EQ(About.font().family(), QStringLiteral("Verdana"));
-  EXPECT_EQ(About.font().pointSize(), 8);
+  EXPECT_EQ(About.font().pixelSize(), 11); // 8 points at 96 pixels per inch
   const QFont Title = Find<QLabel>(About, "Label1")->font();
   EXPECT_EQ(Title.family(), QStringLiteral("Verdana"));
-  EXPECT_EQ(Title.pointSize(), 20);
+  EXPECT_EQ(Title.pixelSize(), 27); // 20 points
   EXPECT_TRUE(Title.italic());
   for (const char* Name : {"Label2", "Label3", "Label8", "Label9", "BitBtn1"}) {
     EXPECT_EQ(Find<QWidget>(About, Name)->font(), About.font()) << Name;
@@ -309,16 +309,20 @@ INSTANTIATE_TEST_SUITE_P(
         TCloseCase{"ESCI_clicked",
                    [](TAboutDFM& A) { QTest::mouseClick(Find<QPushButton>(A, "BitBtn1"), Qt::LeftButton); }},
         TCloseCase{"ESCI_by_Enter", [](TAboutDFM&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        TCloseCase{"ESCI_by_keypad_Enter",
+                   [](TAboutDFM&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier); }},
         TCloseCase{"ESCI_by_Space", [](TAboutDFM& A) { QTest::keyClick(Find<QPushButton>(A, "BitBtn1"), Qt::Key_Space); }},
         TCloseCase{"close_box", [](TAboutDFM& A) { A.close(); }}),
     [](const testing::TestParamInfo<TCloseCase>& AInfo) { return std::string(AInfo.param.Name); });
 
-TEST_F(AboutTest, EscapeDoesNothing) {
+TEST_F(AboutTest, EscapeAndEnterWithShiftCtrlOrAltDoNothing) {
   TAboutDFM About(Defaults);
   bool StillOpen = false;
   WhenModal(&About, [&] {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(&About, Qt::Key_Escape);
+    for (Qt::KeyboardModifier Held : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Held);
     QTimer::singleShot(100, &About, [&] {
       StillOpen = About.isVisible();
       QTest::mouseClick(Find<QPushButton>(About, "BitBtn1"), Qt::LeftButton);

@@ -501,6 +501,7 @@ TEST_P(ConversionErrorTest, ShowsTheErrorBoxKeepsTheResultAndGoesOn) {
   Calculate(QStringLiteral("05428"), QStringLiteral("11101"), Row.Account);
   ASSERT_TRUE(Box->Seen);
   EXPECT_EQ(Box->Text, Row.Message);
+  EXPECT_EQ(Box->Format, Qt::PlainText) << "typed text must show as typed, not as markup";
   EXPECT_EQ(Box->Title, QStringLiteral("Norvalto"));
   EXPECT_EQ(Box->Icon, QMessageBox::Critical);
   EXPECT_EQ(Box->Buttons, 1);
@@ -521,7 +522,9 @@ INSTANTIATE_TEST_SUITE_P(
         TBadAccountRow{"LowerCaseLetter", QStringLiteral("12345a"),
                        QStringLiteral("'12a182900' is not a valid integer value.")},
         TBadAccountRow{"AccentedLetterAsTyped", QStringLiteral("12345\u00e8"),
-                       QStringLiteral("'12\u00e8182900' is not a valid integer value.")}),
+                       QStringLiteral("'12\u00e8182900' is not a valid integer value.")},
+        TBadAccountRow{"MarkupAsTyped", QStringLiteral("<b>12a"),
+                       QStringLiteral("'6000<b>12' is not a valid integer value.")}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // ---- The other buttons ------------------------------------------------------

@@ -32,7 +32,7 @@ public:
   Q_INVOKABLE void Open(const QUrl& AUrl) { Urls << AUrl; }
 };
 
-const char* const Schemes[] = {"http", "https", "file", "mailto", "about", "data", "ftp", ""};
+const char* const Schemes[] = {"http", "https", "file", "mailto", "about", "data", "ftp", "norvalto-test", ""};
 
 class WebBrowserTest : public testing::Test {
 protected:
@@ -216,31 +216,77 @@ TEST_F(WebBrowserTest, AfterTheRendererDiesTheNextNavigateLoads) {
   ExpectNoTabStop(); // the engine may have made a new drawing widget
 }
 
-// New-window requests reach the page (checked with a spy, so the engine
-// did not drop them itself); only http and https go to the desktop, and
-// nothing opens inside the program.
-TEST_F(WebBrowserTest, NewWindowsGoToTheDesktopBrowserForHttpAndHttpsOnly) {
+// New-window requests reach the page only from a user's click (checked
+// with a spy, so the engine did not drop them itself); of those, only http
+// and https go to the desktop, and nothing opens inside the program.
+TEST_F(WebBrowserTest, NewWindowsGoToTheDesktopBrowserOnAClickForHttpAndHttpsOnly) {
   ShowFirstPage();
   QWebEnginePage* Page = Browser->GetPage();
   const QWidgetList WindowsBefore = QApplication::topLevelWidgets();
 
-  Page->runJavaScript(QStringLiteral("document.getElementById('out').click();"));
+  // Without a click a page opens nothing: no flood of the desktop browser.
+  Page->runJavaScript(QStringLiteral("window.open('http://127.0.0.1:%1/pubblicita/Pagina3.html');"
+                                     "document.getElementById('out').click();")
+                          .arg(Server.Port()));
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(NewWindowRequests, 0);
+  EXPECT_TRUE(Sink.Urls.isEmpty());
+
+  // Buttons that open a window when clicked, laid over the page where the
+  // test can click them.
+  Page->runJavaScript(QStringLiteral(
+      "for (const [i, u] of ['https://www.vesperon.example/offerte.html', 'about:blank', 'file:///etc/passwd'].entries()) {"
+      "  const b = document.createElement('button');"
+      "  b.style = 'position:fixed;left:0;width:100px;height:30px;top:' + (100 + 40 * i) + 'px';"
+      "  b.onclick = () => window.open(u);"
+      "  document.body.appendChild(b);"
+      "}"
+      "const a = document.getElementById('out');"
+      "a.style = 'position:fixed;left:0;top:220px;width:100px;height:30px;display:block';"
+      "'ready';"));
+  QWidget* Surface = Browser->GetView()->focusProxy();
+  ASSERT_NE(Surface, nullptr);
+  ASSERT_TRUE(WaitUntil([&] {
+    bool Ready = false;
+    Page->runJavaScript(QStringLiteral("document.querySelectorAll('button').length"),
+                        [&](const QVariant& AValue) { Ready = AValue.toInt() == 3; });
+    WaitUntil([] { return false; }, 50);
+    return Ready;
+  }));
+  auto Click = [&](int AY) { QTest::mouseClick(Surface, Qt::LeftButton, {}, QPoint(50, AY)); };
+
+  Click(235); // the link with a target
   ASSERT_TRUE(WaitUntil([&] { return Sink.Urls.size() == 1; }));
   EXPECT_EQ(Sink.Urls.at(0), QUrl(Server.Page(2)));
 
-  Page->runJavaScript(QStringLiteral("window.open('https://www.vesperon.example/offerte.html');"));
+  Click(115); // window.open of an https address
   ASSERT_TRUE(WaitUntil([&] { return Sink.Urls.size() == 2; }));
   EXPECT_EQ(Sink.Urls.at(1), QUrl(QStringLiteral("https://www.vesperon.example/offerte.html")));
 
-  Page->runJavaScript(QStringLiteral("window.open('about:blank');"));
+  Click(155); // about:blank
   ASSERT_TRUE(WaitUntil([&] { return NewWindowRequests == 3; }));
-  Page->runJavaScript(QStringLiteral("window.open('about:blank#x', 'nome');"));
-  ASSERT_TRUE(WaitUntil([&] { return NewWindowRequests == 4; }));
-  WaitUntil([] { return false; }, 200);
+  Click(195); // file:
+  WaitUntil([] { return false; }, 300);
   EXPECT_EQ(Sink.Urls.size(), 2);
 
   EXPECT_EQ(QApplication::topLevelWidgets(), WindowsBefore);
   EXPECT_EQ(Page->title(), QStringLiteral("Pagina 1"));
+  EXPECT_EQ(Page->url(), QUrl(Server.Page(1)));
+}
+
+// A link of a scheme the engine does not know would start another program of
+// the desktop; a click on it does nothing.
+TEST_F(WebBrowserTest, LinksOfUnknownSchemesAreNotFollowed) {
+  ShowFirstPage();
+  QWebEnginePage* Page = Browser->GetPage();
+  Page->runJavaScript(QStringLiteral(
+      "const a = document.getElementById('out');"
+      "a.href = 'norvalto-test:apri'; a.removeAttribute('target');"
+      "a.style = 'position:fixed;left:0;top:100px;width:100px;height:30px;display:block';"));
+  WaitUntil([] { return false; }, 200);
+  QTest::mouseClick(Browser->GetView()->focusProxy(), Qt::LeftButton, {}, QPoint(50, 115));
+  WaitUntil([] { return false; }, 500);
+  EXPECT_TRUE(Sink.Urls.isEmpty());
   EXPECT_EQ(Page->url(), QUrl(Server.Page(1)));
 }
 

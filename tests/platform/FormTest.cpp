@@ -138,7 +138,7 @@ TEST(FormFonts, PointSizesBecomePixelsAt96PixelsPerInch) {
   Bold.setBold(true);
   Big->setFont(Bold);
   auto* Plain = new QWidget(&Form);
-  Form.ScaleFontsForDesign();
+  ScaleFontsForDesign(&Form);
   EXPECT_EQ(Form.font().pixelSize(), 11);
   EXPECT_EQ(Big->font().pixelSize(), 13);
   EXPECT_TRUE(Big->font().bold());

@@ -22,6 +22,7 @@ struct TModalSeen {
   QString ClassName;
   QString Title;
   QString Text; // message boxes only
+  Qt::TextFormat Format = Qt::AutoText;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   qsizetype Buttons = 0;
   QRect Frame;
@@ -77,6 +78,7 @@ inline std::shared_ptr<TModalSeen> AnswerModal(Qt::Key AKey) {
     Out->Frame = AModal->frameGeometry();
     if (auto* Box = qobject_cast<QMessageBox*>(AModal)) {
       Out->Text = Box->text();
+      Out->Format = Box->textFormat();
       Out->Icon = Box->icon();
       Out->Buttons = Box->buttons().size();
     }
