@@ -9,6 +9,7 @@
 #include "Main.h"
 
 #include "AdServer.h"
+#include "LoadRecorder.h"
 #include "ModalBox.h"
 
 #include <QApplication>
@@ -42,17 +43,12 @@ protected:
     Form->AboutDFM = new TAboutDFM(Maker, Form.get());
     auto* Browser = Form->findChild<TCppWebBrowser*>(QStringLiteral("CppWebBrowser1"));
     ASSERT_NE(Browser, nullptr);
-    QObject::connect(Browser, &TCppWebBrowser::PageCreated, Browser, [this](TWebBrowserPage* APage) {
-      QObject::connect(APage, &QWebEnginePage::loadingChanged, APage, [this](const QWebEngineLoadingInfo& AInfo) {
-        if (AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
-            AInfo.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-          Loads.append({AInfo.url(), AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus});
-      });
-    });
+    Recorder = std::make_unique<TLoadRecorder>(Browser);
   }
 
   void TearDown() override {
-    Form.reset();
+    Form.reset(); // the browser goes first: the recorder hears it to its end
+    Recorder.reset();
     App.reset();
   }
 
@@ -64,20 +60,10 @@ protected:
 
   // Waits for the end of the load of page APage: whether it succeeded, or
   // nothing when it never ended.
-  std::optional<bool> WaitForPage(int APage) {
-    const QUrl Url(Server.Page(APage));
-    std::optional<bool> Result;
-    WaitUntil([&] {
-      for (const TLoad& Load : Loads)
-        if (Load.Url == Url)
-          Result = Load.Ok;
-      return Result.has_value();
-    });
-    return Result;
-  }
+  std::optional<bool> WaitForPage(int APage) { return Recorder->WaitFor(Server.Page(APage)); }
 
   std::optional<bool> Tick(int AExpectedPage) {
-    Loads.clear();
+    Recorder->Loads.clear();
     Form->Timer1Timer(Form->Timer1);
     return WaitForPage(AExpectedPage);
   }
@@ -87,12 +73,8 @@ protected:
     return Browser->GetPage() ? Browser->GetPage()->title() : QString();
   }
 
-  struct TLoad {
-    QUrl Url;
-    bool Ok;
-  };
-  QList<TLoad> Loads;
   TAdServer Server;
+  std::unique_ptr<TLoadRecorder> Recorder;
   std::unique_ptr<TApplication> App;
   std::unique_ptr<TMainDFM> Form;
 };

@@ -4,6 +4,7 @@
 #include "CppWebBrowser.h"
 
 #include "AdServer.h"
+#include "LoadRecorder.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -50,12 +51,8 @@ protected:
     Edit2 = new QLineEdit(Window.get());
     Edit2->setGeometry(110, 445, 100, 20);
     // The page is watched from its making on.
+    Recorder = std::make_unique<TLoadRecorder>(Browser);
     QObject::connect(Browser, &TCppWebBrowser::PageCreated, Browser, [this](TWebBrowserPage* APage) {
-      QObject::connect(APage, &QWebEnginePage::loadingChanged, APage, [this](const QWebEngineLoadingInfo& AInfo) {
-        if (AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
-            AInfo.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-          Loads.append({AInfo.url(), AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus});
-      });
       QObject::connect(APage, &QWebEnginePage::newWindowRequested, APage,
                        [this](QWebEngineNewWindowRequest&) { ++NewWindowRequests; });
     });
@@ -67,22 +64,10 @@ protected:
       QDesktopServices::unsetUrlHandler(QLatin1String(Scheme));
   }
 
-  // Waits for the end of the load of AAddress: whether it succeeded, or
-  // nothing when it never ended.
-  std::optional<bool> WaitForLoad(const QString& AAddress) {
-    const QUrl Url(AAddress);
-    std::optional<bool> Result;
-    WaitUntil([&] {
-      for (const TLoad& Load : Loads)
-        if (Load.Url == Url)
-          Result = Load.Ok;
-      return Result.has_value();
-    });
-    return Result;
-  }
+  std::optional<bool> WaitForLoad(const QString& AAddress) { return Recorder->WaitFor(AAddress); }
 
   std::optional<bool> Navigate(const QString& AAddress) {
-    Loads.clear();
+    Recorder->Loads.clear();
     Browser->Navigate(AAddress);
     return WaitForLoad(AAddress);
   }
@@ -111,11 +96,7 @@ protected:
     EXPECT_EQ(QApplication::focusWidget(), Edit2);
   }
 
-  struct TLoad {
-    QUrl Url;
-    bool Ok;
-  };
-  QList<TLoad> Loads;
+  std::unique_ptr<TLoadRecorder> Recorder;
   int NewWindowRequests = 0;
 
   TAdServer Server;
@@ -154,7 +135,7 @@ TEST_F(WebBrowserTest, NavigatesOnAndOnlyTheLastAddressBeforeCreationCounts) {
   Window->show();
   ASSERT_EQ(WaitForLoad(Server.Page(1)), true);
   EXPECT_EQ(Title(), QStringLiteral("Pagina 1"));
-  for (const TLoad& Load : Loads)
+  for (const TLoadRecorder::TLoad& Load : Recorder->Loads)
     EXPECT_NE(Load.Url, QUrl(Server.Page(4))) << "an address replaced before the view existed was loaded";
   for (int n : {2, 3, 4, 1}) {
     ASSERT_EQ(Navigate(Server.Page(n)), true) << n;
