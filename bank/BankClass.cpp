@@ -360,15 +360,9 @@ const std::string& TIBAN::GetIban() {
     CheckDigits[0] = static_cast<char>('0' + (98 - Remainder) / 10);
     CheckDigits[1] = static_cast<char>('0' + (98 - Remainder) % 10);
   } else {
-    // The check text is BBAN, country code and "00" with their letters
-    // turned into numbers; Mod97CheckDigits names the piece it cannot read.
-    FCheckText.resize((CheckedBban.size() + Domestic.FCountryCode.size() + 1) * 2);
-    char* End = WriteAlphaConverted(FCheckText.data(), CheckedBban);
-    End = WriteAlphaConverted(End, Domestic.FCountryCode);
-    *End++ = '0';
-    *End++ = '0';
-    FCheckText.resize(static_cast<std::size_t>(End - FCheckText.data()));
-    const std::string Digits = Mod97CheckDigits(FCheckText);
+    // A character that cannot be read: the exact piecewise rule names the
+    // piece in its error.
+    const std::string Digits = Mod97CheckDigits(ConvertAlphaChar(CheckedBban + Domestic.FCountryCode + "00"));
     CheckDigits[0] = Digits[0];
     CheckDigits[1] = Digits[1];
   }

@@ -140,7 +140,6 @@ private:
   // is recognised by this pointer, since its derived part is gone by then.
   TComponent* FLinkedComponent = nullptr;
   std::string FIbanText;
-  std::string FCheckText; // scratch text for the check digits, kept to reuse its storage
 };
 
 // The two ISO 7064 MOD 97-10 check digits of a text of decimal digits:

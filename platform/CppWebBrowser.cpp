@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 void PrepareWebEngineSandbox() {
   if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -61,7 +63,6 @@ TCppWebBrowser::~TCppWebBrowser() {
 
 void TCppWebBrowser::Navigate(const QString& AAddress) {
   FPendingUrl = QUrl(AAddress);
-  FHasPending = true;
   if (FView)
     LoadPending();
   else
@@ -86,7 +87,7 @@ void TCppWebBrowser::paintEvent(QPaintEvent* AEvent) {
   QWidget::paintEvent(AEvent);
   if (!FPainted) {
     FPainted = true;
-    if (FHasPending)
+    if (!FPendingUrl.isEmpty())
       QueueViewCreation();
   }
 }
@@ -119,6 +120,5 @@ void TCppWebBrowser::CreateView() {
 }
 
 void TCppWebBrowser::LoadPending() {
-  FHasPending = false;
-  FPage->load(FPendingUrl);
+  FPage->load(std::exchange(FPendingUrl, QUrl()));
 }

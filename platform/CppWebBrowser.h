@@ -75,8 +75,7 @@ private:
   QWebEngineProfile* FProfile = nullptr;
   QWebEngineView* FView = nullptr;
   TWebBrowserPage* FPage = nullptr;
-  QUrl FPendingUrl;
-  bool FHasPending = false;
+  QUrl FPendingUrl; // empty when no load is pending
   bool FPainted = false;
   bool FCreationQueued = false;
 };

@@ -11,6 +11,7 @@
 #include "AdServer.h"
 #include "LoadRecorder.h"
 #include "ModalBox.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,18 +27,12 @@
 
 namespace {
 
-int Argc = 1;
-char Arg0[] = "app_ad_panel_test";
-char* Argv[] = {Arg0, nullptr};
-
 class AdPanelTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(Server.Start());
     Server.KeepPort();
-    App = std::make_unique<TApplication>(Argc, Argv);
-    App->Initialize();
-    App->SetTitle(QStringLiteral("Norvalto"));
+    App = MakeTestApplication();
     const TMakerSettings Maker{Server.Host(), QStringLiteral("posta@prova.example")};
     Form = std::make_unique<TMainDFM>(Maker);
     Form->AboutDFM = new TAboutDFM(Maker, Form.get());

@@ -10,6 +10,7 @@
 
 #include "ModalBox.h"
 #include "QtPrinters.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,10 +31,6 @@
 
 namespace {
 
-int Argc = 1;
-char Arg0[] = "app_main_window_test";
-char* Argv[] = {Arg0, nullptr};
-
 const QString Incomplete = QStringLiteral("ATTENZIONE CI SONO DEI CAMPI OBBLIGATORI INCOMPLETI!");
 
 bool CentredOnScreen(const QRect& AFrame) {
@@ -44,9 +41,7 @@ bool CentredOnScreen(const QRect& AFrame) {
 class MainWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    App = std::make_unique<TApplication>(Argc, Argv);
-    App->Initialize();
-    App->SetTitle(QStringLiteral("Norvalto"));
+    App = MakeTestApplication();
     Form = std::make_unique<TMainDFM>(
         TMakerSettings{QStringLiteral("www.prova.example"), QStringLiteral("posta@prova.example")});
     Form->show();

@@ -7,6 +7,7 @@
 
 #include "ModalBox.h"
 #include "QtPrinters.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -24,16 +25,10 @@
 
 namespace {
 
-int Argc = 1;
-char Arg0[] = "platform_application_test";
-char* Argv[] = {Arg0, nullptr};
-
 class ApplicationTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    App = std::make_unique<TApplication>(Argc, Argv);
-    App->Initialize();
-    App->SetTitle(QStringLiteral("Norvalto"));
+    App = MakeTestApplication();
   }
   void TearDown() override { App.reset(); }
 

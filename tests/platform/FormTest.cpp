@@ -8,6 +8,7 @@
 
 #include "ModalBox.h"
 #include "QtPrinters.h"
+#include "TestApplication.h"
 
 #include <QApplication>
 #include <QImage>
@@ -20,17 +21,11 @@
 
 namespace {
 
-int Argc = 1;
-char Arg0[] = "platform_form_test";
-char* Argv[] = {Arg0, nullptr};
-
 // A form with an edit and a button, and a record of what its handlers saw.
 class FormTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    App = std::make_unique<TApplication>(Argc, Argv);
-    App->Initialize();
-    App->SetTitle(QStringLiteral("Prova"));
+    App = MakeTestApplication(QStringLiteral("Prova"));
     Form = std::make_unique<TForm>();
     Form->resize(300, 120);
     Edit = new TEdit(Form.get());

@@ -1,0 +1,20 @@
+#pragma once
+
+// The application object the GUI tests run under, made on the test's own Qt
+// application and titled as the program is (or as a test asks).
+
+#include "Application.h"
+
+#include <QString>
+
+#include <memory>
+
+inline std::unique_ptr<TApplication> MakeTestApplication(const QString& ATitle = QStringLiteral("Norvalto")) {
+  static int Argc = 1;
+  static char Arg0[] = "norvalto_test";
+  static char* Argv[] = {Arg0, nullptr};
+  auto App = std::make_unique<TApplication>(Argc, Argv);
+  App->Initialize();
+  App->SetTitle(ATitle);
+  return App;
+}
