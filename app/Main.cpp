@@ -3,13 +3,17 @@
 
 #include "About.h"
 #include "Application.h"
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 #include "CppWebBrowser.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "ThemeManager.h"
 
 #include <QTimer>
+
+using norvalto::TComponent;
+using norvalto::TIBAN;
+using norvalto::TItalianBBAN;
 
 namespace {
 

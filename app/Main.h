@@ -10,9 +10,11 @@
 
 class QTimer;
 class TAboutDFM;
+class TThemeManager;
+namespace norvalto {
 class TIBAN;
 class TItalianBBAN;
-class TThemeManager;
+} // namespace norvalto
 
 namespace Ui {
 class TMainDFM;
@@ -33,8 +35,8 @@ public:
 
   // Components of the form, destroyed with it. IBAN1 composes the IBAN of
   // the account held by ItalianBBAN1.
-  TItalianBBAN* ItalianBBAN1 = nullptr;
-  TIBAN* IBAN1 = nullptr;
+  norvalto::TItalianBBAN* ItalianBBAN1 = nullptr;
+  norvalto::TIBAN* IBAN1 = nullptr;
   TThemeManager* ThemeManager1 = nullptr;
   QTimer* Timer1 = nullptr;
 

@@ -1,6 +1,8 @@
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 
 #include <array>
+
+namespace norvalto {
 
 namespace {
 
@@ -15,6 +17,13 @@ const std::string& ReadCode(std::string& Code, std::uint16_t Width, bool Normali
   if (Normalize && Code.size() < Width)
     Code.insert(0, Width - Code.size(), '0');
   return Code;
+}
+
+// Writes Value as two decimal digits, with a leading "0" below 10.
+void WriteTwoDigits(std::string& Out, unsigned Value) {
+  Out.resize(2);
+  Out[0] = static_cast<char>('0' + Value / 10 % 10);
+  Out[1] = static_cast<char>('0' + Value % 10);
 }
 
 // Two decimal digits, with a leading "0" below 10.
@@ -127,19 +136,42 @@ template <class T> const TComponentClass& BbanClassInfo(const char* AClassName) 
 
 TCustomBBAN::TCustomBBAN(TComponent* AOwner) : TComponent(AOwner) {}
 
-const std::string& TCustomBBAN::GetBank() { return ReadCode(FBankCode, FBankWidth, FNormalizeOn); }
-const std::string& TCustomBBAN::GetBranch() { return ReadCode(FBranchCode, FBranchWidth, FNormalizeOn); }
-const std::string& TCustomBBAN::GetAccount() { return ReadCode(FAccountNo, FAccountWidth, FNormalizeOn); }
+std::string TCustomBBAN::GetBank() const { return ReadCode(FBankCode, FBankWidth, FNormalizeOn); }
+std::string TCustomBBAN::GetBranch() const { return ReadCode(FBranchCode, FBranchWidth, FNormalizeOn); }
+std::string TCustomBBAN::GetAccount() const { return ReadCode(FAccountNo, FAccountWidth, FNormalizeOn); }
 
-const std::string& TCustomBBAN::ComposeBban(std::initializer_list<std::string_view> AParts) {
+// The most derived rule composes into the fields "as last computed"; the
+// caller gets a copy. A failing rule leaves both the field and AOut as they were.
+void TCustomBBAN::ReadCheckDgt(std::string& AOut) {
+  ComposeCheckDgt(FCheckDigits);
+  if (&AOut != &FCheckDigits)
+    AOut = FCheckDigits;
+}
+
+void TCustomBBAN::ReadBban(std::string& AOut) {
+  ComposeBban(FBbanText);
+  if (&AOut != &FBbanText)
+    AOut = FBbanText;
+}
+
+std::string TCustomBBAN::GetCheckDgt() {
+  ComposeCheckDgt(FCheckDigits);
+  return FCheckDigits;
+}
+
+std::string TCustomBBAN::GetBban() {
+  ComposeBban(FBbanText);
+  return FBbanText;
+}
+
+void TCustomBBAN::JoinParts(std::string& AOut, std::initializer_list<std::string_view> AParts) {
   std::size_t Length = 0;
   for (std::string_view Part : AParts)
     Length += Part.size();
-  FBbanText.resize(Length);
-  char* Out = FBbanText.data();
+  AOut.resize(Length);
+  char* Out = AOut.data();
   for (std::string_view Part : AParts)
     Out = std::copy(Part.begin(), Part.end(), Out);
-  return FBbanText;
 }
 
 const TComponentClass& TCustomBBAN::ClassInfo() {
@@ -157,8 +189,9 @@ TAustrianBBAN::TAustrianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FAccountWidth = 11;
 }
 
-const std::string& TAustrianBBAN::GetCheckDgt() { return FCheckDigits; }
-const std::string& TAustrianBBAN::GetBban() { return ComposeBban({FBankCode, FAccountNo}); }
+// Austria has no national check digits: the stored ones, empty, stay.
+void TAustrianBBAN::ComposeCheckDgt(std::string& AOut) { AOut = FCheckDigits; }
+void TAustrianBBAN::ComposeBban(std::string& AOut) { JoinParts(AOut, {FBankCode, FAccountNo}); }
 
 const TComponentClass& TAustrianBBAN::ClassInfo() { return BbanClassInfo<TAustrianBBAN>("TAustrianBBAN"); }
 
@@ -173,18 +206,17 @@ TBelgianBBAN::TBelgianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
 }
 
 // The first ten characters of bank and account, modulo 97; 0 becomes 97.
-const std::string& TBelgianBBAN::GetCheckDgt() {
+void TBelgianBBAN::ComposeCheckDgt(std::string& AOut) {
   std::string Text = FBankCode + FAccountNo;
   if (Text.size() > 10)
     Text.resize(10);
   const unsigned Remainder = DigitsMod97(Text, Text);
-  FCheckDigits = TwoDigits(Remainder == 0 ? 97 : Remainder);
-  return FCheckDigits;
+  WriteTwoDigits(AOut, Remainder == 0 ? 97 : Remainder);
 }
 
-const std::string& TBelgianBBAN::GetBban() {
-  const std::string& Check = GetCheckDgt();
-  return ComposeBban({FBankCode, FAccountNo, Check});
+void TBelgianBBAN::ComposeBban(std::string& AOut) {
+  ComposeCheckDgt(FCheckDigits);
+  JoinParts(AOut, {FBankCode, FAccountNo, FCheckDigits});
 }
 
 const TComponentClass& TBelgianBBAN::ClassInfo() { return BbanClassInfo<TBelgianBBAN>("TBelgianBBAN"); }
@@ -203,19 +235,18 @@ TFrenchBBAN::TFrenchBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
 
 // The RIB key: 97 - ((digit text x 100) mod 97), where the digit text is bank,
 // branch and account with their letters replaced by digits.
-const std::string& TFrenchBBAN::GetCheckDgt() {
+void TFrenchBBAN::ComposeCheckDgt(std::string& AOut) {
   std::string Digits = FBankCode + FBranchCode + FAccountNo;
   for (char& C : Digits)
     if (C >= 'A' && C <= 'Z')
       C = FrenchLetterDigits[static_cast<std::size_t>(C - 'A')];
   const unsigned Remainder = DigitsMod97(Digits, Digits);
-  FCheckDigits = TwoDigits(97 - Remainder * 100 % 97);
-  return FCheckDigits;
+  WriteTwoDigits(AOut, 97 - Remainder * 100 % 97);
 }
 
-const std::string& TFrenchBBAN::GetBban() {
-  const std::string& Check = GetCheckDgt();
-  return ComposeBban({FBankCode, FBranchCode, FAccountNo, Check});
+void TFrenchBBAN::ComposeBban(std::string& AOut) {
+  ComposeCheckDgt(FCheckDigits);
+  JoinParts(AOut, {FBankCode, FBranchCode, FAccountNo, FCheckDigits});
 }
 
 const TComponentClass& TFrenchBBAN::ClassInfo() { return BbanClassInfo<TFrenchBBAN>("TFrenchBBAN"); }
@@ -232,8 +263,9 @@ TGreekBBAN::TGreekBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FAccountWidth = 16;
 }
 
-const std::string& TGreekBBAN::GetCheckDgt() { return FCheckDigits; }
-const std::string& TGreekBBAN::GetBban() { return ComposeBban({FBankCode, FBranchCode, FAccountNo}); }
+// Greece has no national check digits: the stored ones, empty, stay.
+void TGreekBBAN::ComposeCheckDgt(std::string& AOut) { AOut = FCheckDigits; }
+void TGreekBBAN::ComposeBban(std::string& AOut) { JoinParts(AOut, {FBankCode, FBranchCode, FAccountNo}); }
 
 const TComponentClass& TGreekBBAN::ClassInfo() { return BbanClassInfo<TGreekBBAN>("TGreekBBAN"); }
 
@@ -249,15 +281,14 @@ TItalianBBAN::TItalianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FAccountWidth = 12;
 }
 
-const std::string& TItalianBBAN::GetCheckDgt() {
-  FCheckDigits.resize(1);
-  FCheckDigits[0] = ItalianCin(FBankCode, FBranchCode, FAccountNo);
-  return FCheckDigits;
+void TItalianBBAN::ComposeCheckDgt(std::string& AOut) {
+  AOut.resize(1);
+  AOut[0] = ItalianCin(FBankCode, FBranchCode, FAccountNo);
 }
 
-const std::string& TItalianBBAN::GetBban() {
-  const std::string& Check = GetCheckDgt();
-  return ComposeBban({Check, FBankCode, FBranchCode, FAccountNo});
+void TItalianBBAN::ComposeBban(std::string& AOut) {
+  ComposeCheckDgt(FCheckDigits);
+  JoinParts(AOut, {FCheckDigits, FBankCode, FBranchCode, FAccountNo});
 }
 
 const TComponentClass& TItalianBBAN::ClassInfo() { return BbanClassInfo<TItalianBBAN>("TItalianBBAN"); }
@@ -348,33 +379,45 @@ std::string TIBAN::ConvertAlphaChar(const std::string& AText) {
 
 // The BBAN is read twice, as the check text and then for the result, so that
 // a component whose reader has effects sees the same calls it always did.
-const std::string& TIBAN::GetIban() {
-  static const std::string NoIban;
+bool TIBAN::ComposeIban() {
   if (!FLinkedBban)
-    return NoIban;
+    return false;
   TCustomBBAN& Domestic = *FLinkedBban;
+  const std::string& Country = Domestic.GetCountryCode();
 
-  const std::string& CheckedBban = Domestic.GetBban();
+  Domestic.ReadBban(FBbanRead);
   char CheckDigits[2];
-  if (unsigned Remainder = 0; CheckTextRemainder(CheckedBban, Domestic.FCountryCode, Remainder)) {
+  if (unsigned Remainder = 0; CheckTextRemainder(FBbanRead, Country, Remainder)) {
     CheckDigits[0] = static_cast<char>('0' + (98 - Remainder) / 10);
     CheckDigits[1] = static_cast<char>('0' + (98 - Remainder) % 10);
   } else {
     // A character that cannot be read: the exact piecewise rule names the
     // piece in its error.
-    const std::string Digits = Mod97CheckDigits(ConvertAlphaChar(CheckedBban + Domestic.FCountryCode + "00"));
+    const std::string Digits = Mod97CheckDigits(ConvertAlphaChar(FBbanRead + Country + "00"));
     CheckDigits[0] = Digits[0];
     CheckDigits[1] = Digits[1];
   }
 
-  const std::string& Bban = Domestic.GetBban();
-  const std::string& Country = Domestic.FCountryCode;
-  FIbanText.resize(Country.size() + 2 + Bban.size());
+  Domestic.ReadBban(FBbanRead);
+  FIbanText.resize(Country.size() + 2 + FBbanRead.size());
   char* Out = std::copy(Country.begin(), Country.end(), FIbanText.data());
   *Out++ = CheckDigits[0];
   *Out++ = CheckDigits[1];
-  std::copy(Bban.begin(), Bban.end(), Out);
+  std::copy(FBbanRead.begin(), FBbanRead.end(), Out);
+  return true;
+}
+
+std::string TIBAN::GetIban() {
+  if (!ComposeIban())
+    return {};
   return FIbanText;
+}
+
+void TIBAN::ReadIban(std::string& AOut) {
+  if (!ComposeIban())
+    AOut.clear();
+  else
+    AOut = FIbanText;
 }
 
 const TComponentClass& TIBAN::ClassInfo() {
@@ -423,3 +466,5 @@ void Register() {
                                   &TFrenchBBAN::ClassInfo(), &TGreekBBAN::ClassInfo(), &TItalianBBAN::ClassInfo(),
                                   &TSanMarinoBBAN::ClassInfo()});
 }
+
+} // namespace norvalto

@@ -1,9 +1,11 @@
 // Speed of the engine on the program's own path and on its check routines.
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+using namespace norvalto;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the Normalize flag and the three codes; every reader runs, and the only
 // failure allowed is EConvertError. A composed IBAN must also pass the ISO
 // 13616 check (rearranged, letters as numbers, modulo 97 gives 1).
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace norvalto;
 
 namespace {
 

@@ -8,7 +8,7 @@ build="$root/build-fuzz"
 "$root/scripts/setup-deps.sh" --fuzz
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DNORVALTO_FUZZ=ON -DNORVALTO_GUI=OFF -DNORVALTO_TEST=OFF -DNORVALTO_BENCH=OFF
+    -DNORVALTO_BUILD_FUZZ=ON -DNORVALTO_BUILD_GUI=OFF -DNORVALTO_BUILD_CLI=OFF -DNORVALTO_BUILD_TESTS=OFF -DNORVALTO_BUILD_BENCH=OFF -DNORVALTO_INSTALL=OFF
 fi
 cmake --build "$build" --target bank_fuzz --parallel "$(nproc)"
 mkdir -p "$build/corpus"

@@ -3,7 +3,7 @@
 // error boxes, and the buttons.
 #include "About.h"
 #include "Application.h"
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 #include "Edit.h"
 #include "Main.h"
 #include "ThemeManager.h"
@@ -28,6 +28,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+
+using namespace norvalto;
 
 namespace {
 

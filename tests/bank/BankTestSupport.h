@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 
 #include <memory>
 #include <string>
@@ -16,26 +16,29 @@ public:
   const std::string& LastBban() const { return this->FBbanText; }
 };
 
-// A German-coded account whose BBAN reads are counted; each read returns the
+// A German-coded account whose BBAN reads are counted; each read gives the
 // next text of the list (the last one again once the list is used up).
-class TCountingBBAN : public TCustomBBAN {
+class TCountingBBAN : public norvalto::TCustomBBAN {
 public:
-  TCountingBBAN(TComponent* AOwner, std::vector<std::string> ABbans) : TCustomBBAN(AOwner), FBbans(std::move(ABbans)) {
+  TCountingBBAN(norvalto::TComponent* AOwner, std::vector<std::string> ABbans)
+      : TCustomBBAN(AOwner), FBbans(std::move(ABbans)) {
     FCountryCode = "DE";
-  }
-  const std::string& GetCheckDgt() override { return FCheckDigits; }
-  const std::string& GetBban() override {
-    const std::size_t Index = BbanReads < FBbans.size() ? BbanReads : FBbans.size() - 1;
-    ++BbanReads;
-    return FBbans[Index];
   }
 
   std::size_t BbanReads = 0;
+
+protected:
+  void ComposeCheckDgt(std::string& AOut) override { AOut = FCheckDigits; }
+  void ComposeBban(std::string& AOut) override {
+    const std::size_t Index = BbanReads < FBbans.size() ? BbanReads : FBbans.size() - 1;
+    ++BbanReads;
+    AOut = FBbans[Index];
+  }
 
 private:
   std::vector<std::string> FBbans;
 };
 
 // Makes an account component of class T without an owner.
-template <class T> std::unique_ptr<TCustomBBAN> Make() { return std::make_unique<T>(nullptr); }
-using TMaker = std::unique_ptr<TCustomBBAN> (*)();
+template <class T> std::unique_ptr<norvalto::TCustomBBAN> Make() { return std::make_unique<T>(nullptr); }
+using TMaker = std::unique_ptr<norvalto::TCustomBBAN> (*)();

@@ -1,11 +1,13 @@
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 
-#include "../platform/ExpectThrowMsg.h"
+#include "ExpectThrowMsg.h"
 #include "BankTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace norvalto;
 
 namespace {
 

@@ -1,12 +1,14 @@
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 
-#include "../platform/ExpectThrowMsg.h"
+#include "ExpectThrowMsg.h"
 #include "BankTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+
+using namespace norvalto;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 
 #include "BankTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace norvalto;
 
 namespace {
 

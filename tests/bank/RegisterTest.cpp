@@ -1,4 +1,4 @@
-#include "BankClass.h"
+#include <norvalto/BankClass.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <typeinfo>
 #include <utility>
 #include <vector>
+
+using namespace norvalto;
 
 namespace {
 

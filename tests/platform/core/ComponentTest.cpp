@@ -1,6 +1,6 @@
-#include "Component.h"
+#include <norvalto/core/Component.h>
 
-#include "Exceptions.h"
+#include <norvalto/core/Exceptions.h>
 #include "ExpectThrowMsg.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace norvalto;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "Exceptions.h"
+#include <norvalto/core/Exceptions.h>
 #include "MessageBox.h"
 #include "TextCodec.h"
 
@@ -16,6 +16,9 @@
 #include <exception>
 #include <string>
 #include <string_view>
+
+using norvalto::EAbort;
+using norvalto::Exception;
 
 namespace {
 

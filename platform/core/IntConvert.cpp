@@ -1,8 +1,10 @@
-#include "IntConvert.h"
+#include <norvalto/core/IntConvert.h>
 
-#include "Exceptions.h"
+#include <norvalto/core/Exceptions.h>
 
 #include <limits>
+
+namespace norvalto {
 
 namespace {
 
@@ -71,3 +73,5 @@ std::int64_t StrToInt64(const std::string& S) {
                                         : -static_cast<std::int64_t>(Magnitude);
   return static_cast<std::int64_t>(Magnitude);
 }
+
+} // namespace norvalto

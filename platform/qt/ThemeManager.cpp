@@ -1,3 +1,5 @@
 #include "ThemeManager.h"
 
+using norvalto::TComponent;
+
 TThemeManager::TThemeManager(TComponent* AOwner) : TComponent(AOwner) {}

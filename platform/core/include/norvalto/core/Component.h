@@ -1,14 +1,18 @@
 #pragma once
 
+#include <norvalto/core/Export.h>
+
 #include <string>
 #include <vector>
+
+namespace norvalto {
 
 // The base of every component: an object with an owner, a name, and the
 // components it owns. A component with an owner is destroyed by that owner,
 // together with everything it owns in turn; one without an owner is destroyed
 // by whoever created it. Components are neither copied nor moved: others may
 // hold pointers to them.
-class TComponent {
+class NORVALTO_CORE_EXPORT TComponent {
 public:
   enum class TOperation { opInsert, opRemove };
 
@@ -51,3 +55,5 @@ private:
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
 };
+
+} // namespace norvalto

@@ -1,8 +1,15 @@
 // Uses the engine through its one public header, as another program would.
-#include "BankClass.h"
+// Built by each way of taking the engine in; NORVALTO_CONSUMER_WAY names it.
+#include <norvalto/BankClass.h>
 
 #include <cstdio>
 #include <string>
+
+#ifndef NORVALTO_CONSUMER_WAY
+#define NORVALTO_CONSUMER_WAY "an unnamed way"
+#endif
+
+using namespace norvalto;
 
 namespace {
 
@@ -42,6 +49,6 @@ int main() {
   Expect(ComponentPalette().empty() ? "" : ComponentPalette().front().Name, "Norvalto");
 
   if (Failures == 0)
-    std::printf("consumer: engine used through add_subdirectory\n");
+    std::printf("consumer: engine used through %s\n", NORVALTO_CONSUMER_WAY);
   return Failures == 0 ? 0 : 1;
 }

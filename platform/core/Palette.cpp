@@ -1,6 +1,8 @@
-#include "Palette.h"
+#include <norvalto/core/Palette.h>
 
 #include <algorithm>
+
+namespace norvalto {
 
 namespace {
 
@@ -26,3 +28,5 @@ void RegisterComponents(const std::string& APage, std::initializer_list<const TC
 const std::vector<TPalettePage>& ComponentPalette() { return Pages(); }
 
 void ClearComponentPalette() { Pages().clear(); }
+
+} // namespace norvalto

@@ -3,7 +3,7 @@
 // while the edit has the focus.
 #include "Application.h"
 #include "Edit.h"
-#include "Exceptions.h"
+#include <norvalto/core/Exceptions.h>
 #include "Form.h"
 
 #include "ModalBox.h"
@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace norvalto;
 
 namespace {
 

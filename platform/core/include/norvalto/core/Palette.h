@@ -1,8 +1,12 @@
 #pragma once
 
+#include <norvalto/core/Export.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+namespace norvalto {
 
 class TComponent;
 
@@ -30,10 +34,12 @@ struct TPalettePage {
 
 // Announces classes on a palette page; a page is created the first time it is
 // named, and a class already on the page is not added twice.
-void RegisterComponents(const std::string& APage, std::initializer_list<const TComponentClass*> AClasses);
+NORVALTO_CORE_EXPORT void RegisterComponents(const std::string& APage, std::initializer_list<const TComponentClass*> AClasses);
 
 // The palette as registered so far, pages in the order they were first named.
-const std::vector<TPalettePage>& ComponentPalette();
+NORVALTO_CORE_EXPORT const std::vector<TPalettePage>& ComponentPalette();
 
 // Empties the palette (for tools that register again from scratch).
-void ClearComponentPalette();
+NORVALTO_CORE_EXPORT void ClearComponentPalette();
+
+} // namespace norvalto

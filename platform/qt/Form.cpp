@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QTimer>
 
+using norvalto::TComponent;
+
 TForm::TForm(QWidget* AParent) : QWidget(AParent) {
   // An application filter sees a key before the focused control does, which
   // a filter on the form would not.

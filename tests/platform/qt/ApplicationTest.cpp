@@ -2,7 +2,7 @@
 // guarded at the boundary with Qt, the start-up that ends on a failure, and
 // the loop that ends with the main form.
 #include "Application.h"
-#include "Exceptions.h"
+#include <norvalto/core/Exceptions.h>
 #include "Form.h"
 
 #include "ModalBox.h"
@@ -22,6 +22,8 @@
 #include <stdexcept>
 #include <ostream>
 #include <string>
+
+using namespace norvalto;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "Component.h"
+#include <norvalto/core/Component.h>
 
-#include "Exceptions.h"
+#include <norvalto/core/Exceptions.h>
 
 #include <algorithm>
 #include <stdexcept>
+
+namespace norvalto {
 
 namespace {
 
@@ -98,3 +100,5 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 void TComponent::Unlink(std::vector<TComponent*>& AList, TComponent* AComponent) {
   AList.erase(std::remove(AList.begin(), AList.end(), AComponent), AList.end());
 }
+
+} // namespace norvalto

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+namespace norvalto {
 class Exception;
+}
 class QApplication;
 class QWidget;
 
@@ -67,7 +69,7 @@ public:
   // empty and its last character's code is above that of "."), the title as
   // caption, an error icon and one OK button. Without a Qt application the
   // message goes to standard error instead.
-  void ShowException(const Exception& E);
+  void ShowException(const norvalto::Exception& E);
 
   // The default handler: to be called inside a catch block. Shows the current
   // exception in the error box of the running application object, except the

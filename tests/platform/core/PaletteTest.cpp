@@ -1,11 +1,13 @@
-#include "Palette.h"
+#include <norvalto/core/Palette.h>
 
-#include "Component.h"
+#include <norvalto/core/Component.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace norvalto;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "IntConvert.h"
+#include <norvalto/core/IntConvert.h>
 
-#include "Exceptions.h"
+#include <norvalto/core/Exceptions.h>
 #include "ExpectThrowMsg.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+
+using namespace norvalto;
 
 namespace {
 

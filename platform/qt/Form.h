@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Component.h"
+#include <norvalto/core/Component.h>
 
 #include <QChar>
 #include <QSize>
@@ -25,7 +25,7 @@ public:
 
   // Owner of the form's components; call after the object name is set, which
   // it takes as its name.
-  TComponent* GetComponentOwner();
+  norvalto::TComponent* GetComponentOwner();
 
   // Key: the character typed, 13 for Enter (10 with Ctrl held). Setting it to
   // 0 swallows the key.
@@ -50,7 +50,7 @@ private:
   void CentreOnScreen();
   bool PreviewKey(QWidget* AFocused, QKeyEvent* AEvent);
 
-  TComponent FComponents{nullptr};
+  norvalto::TComponent FComponents{nullptr};
   bool FKeyPreview = false;
   bool FPlaced = false;
 };
