@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Builds the engine's libFuzzer target with clang 14 (ASan + UBSan) and runs it.
-# Usage: scripts/fuzz.sh [seconds]   (default 60; the corpus grows in build-fuzz/corpus)
+# Builds a libFuzzer target with clang 14 (ASan + UBSan) and runs it.
+# Usage: scripts/fuzz.sh [seconds] [target] [libFuzzer options...]
+#   seconds  default 60
+#   target   bank_fuzz (default) or jpeg_fuzz; see fuzz/CMakeLists.txt
+# It starts from the committed corpus fuzz/corpus/<name>/ and grows a copy
+# in build-fuzz/corpus/<name>/, which is kept between runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
+target="${2:-bank_fuzz}"
+shift $(($# > 2 ? 2 : $#))
 build="$root/build-fuzz"
 "$root/scripts/setup-deps.sh" --fuzz
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  # The sanitizers and libFuzzer's coverage reach every library through
+  # NORVALTO_SANITIZE; the fuzz programs add libFuzzer's main at their link.
   CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DNORVALTO_BUILD_FUZZ=ON -DNORVALTO_BUILD_GUI=OFF -DNORVALTO_BUILD_CLI=OFF -DNORVALTO_BUILD_TESTS=OFF -DNORVALTO_BUILD_BENCH=OFF -DNORVALTO_INSTALL=OFF
+    -DNORVALTO_BUILD_FUZZ=ON -DNORVALTO_SANITIZE=fuzzer-no-link,address,undefined \
+    -DNORVALTO_BUILD_GUI=ON -DNORVALTO_BUILD_CLI=ON -DNORVALTO_BUILD_TESTS=OFF -DNORVALTO_BUILD_BENCH=OFF \
+    -DNORVALTO_INSTALL=OFF
 fi
-cmake --build "$build" --target bank_fuzz --parallel "$(nproc)"
-mkdir -p "$build/corpus"
-cp -n "$root"/fuzz/corpus/* "$build/corpus/" 2>/dev/null || true
-ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/bank_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=4096 -print_final_stats=1 "$build/corpus"
+cmake --build "$build" --target "$target" --parallel "$(nproc)"
+name="${target%_fuzz}"
+corpus="$build/corpus/$name"
+mkdir -p "$corpus"
+cp -n "$root/fuzz/corpus/$name"/* "$corpus/" 2>/dev/null || true
+ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=4096 -print_final_stats=1 "$@" "$corpus"
