@@ -1,6 +1,14 @@
 #include <norvalto/BankClass.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <typeinfo>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace norvalto {
 
@@ -9,6 +17,49 @@ namespace {
 // ---- Shared helpers -------------------------------------------------------
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// Copies Text, at most 32 characters, to Out and returns the end. Codes are
+// a few characters long, where two overlapping moves cost less than a call
+// to memcpy.
+[[gnu::always_inline]] inline char* CopyShortText(char* Out, std::string_view Text) {
+  const std::size_t N = Text.size();
+  const char* In = Text.data();
+  if (N >= 16) {
+    std::memcpy(Out, In, 16);
+    std::memcpy(Out + N - 16, In + N - 16, 16);
+  } else if (N >= 8) {
+    std::memcpy(Out, In, 8);
+    std::memcpy(Out + N - 8, In + N - 8, 8);
+  } else if (N >= 4) {
+    std::memcpy(Out, In, 4);
+    std::memcpy(Out + N - 4, In + N - 4, 4);
+  } else {
+    for (std::size_t I = 0; I < N; ++I)
+      Out[I] = In[I];
+  }
+  return Out + N;
+}
+
+// Copies Text to Out and returns the end.
+[[gnu::always_inline]] inline char* CopyText(char* Out, std::string_view Text) {
+  if (Text.size() <= 32)
+    return CopyShortText(Out, Text);
+  std::memcpy(Out, Text.data(), Text.size());
+  return Out + Text.size();
+}
+
+// Out becomes the parts joined, reusing its storage.
+template <class... TParts> void JoinInto(std::string& Out, const TParts&... Parts) {
+  Out.resize((Parts.size() + ...));
+  char* At = Out.data();
+  ((At = CopyText(At, Parts)), ...);
+}
+
+// Out becomes a copy of Text, reusing its storage.
+void AssignText(std::string& Out, std::string_view Text) {
+  Out.resize(Text.size());
+  CopyText(Out.data(), Text);
+}
 
 // Pads Code in place to Width with leading zeros when Normalize is on. A code
 // already longer than its width, or a non-empty one where the country has no
@@ -80,6 +131,72 @@ constexpr TCinWeights MakeCinWeights() {
 
 constexpr TCinWeights CinWeights = MakeCinWeights();
 
+// Sum of the weights of Part's characters, its first character being in an
+// odd position (counting from 1) when Parity is 0 and in an even one when 1.
+template <std::size_t Parity> std::size_t WeighPart(std::string_view Part) {
+  const auto* P = reinterpret_cast<const unsigned char*>(Part.data());
+  std::size_t Sum = 0;
+  for (std::size_t Pairs = Part.size() / 2; Pairs != 0; --Pairs, P += 2)
+    Sum += static_cast<std::size_t>(CinWeights[Parity][P[0]]) + CinWeights[1 - Parity][P[1]];
+  if (Part.size() % 2 == 1)
+    Sum += CinWeights[Parity][P[0]];
+  return Sum;
+}
+
+#ifdef __SSE2__
+// The weight sum of Bank + Branch + Account, at most 32 characters together,
+// when they are all decimal digits, sixteen at a time; false when any is not
+// a digit. A digit d weighs
+// d in an even position and 2d + 1 in an odd one, except that 1 weighs 0 and
+// 5 to 9 weigh 2 more (the odd table: 1 0 5 7 9 13 15 17 19 21).
+bool WeighDigits(std::string_view Bank, std::string_view Branch, std::string_view Account, std::size_t& Sum) {
+  alignas(16) char Padded[32] = {};
+  const std::size_t Length =
+      static_cast<std::size_t>(CopyShortText(CopyShortText(CopyShortText(Padded, Bank), Branch), Account) - Padded);
+  const __m128i Zero = _mm_setzero_si128();
+  // Odd positions (counting from 1) are the even indexes.
+  const __m128i OddPlaces = _mm_set1_epi16(0x00FF);
+  std::size_t Total = 0;
+  for (std::size_t At = 0; At < Length; At += 16) {
+    const std::size_t Here = std::min<std::size_t>(16, Length - At);
+    const __m128i Chars = _mm_load_si128(reinterpret_cast<const __m128i*>(Padded + At));
+    // The characters of the text, not the padding.
+    const __m128i Inside = _mm_cmplt_epi8(_mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                                          _mm_set1_epi8(static_cast<char>(Here)));
+    const __m128i Digits = _mm_and_si128(_mm_sub_epi8(Chars, _mm_set1_epi8('0')), Inside);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Digits, _mm_set1_epi8(9)), Digits)) != 0xFFFF)
+      return false;
+    const __m128i Odd = _mm_and_si128(Digits, OddPlaces);
+    const __m128i Even = _mm_andnot_si128(OddPlaces, Digits);
+    const __m128i OddInside = _mm_and_si128(Inside, OddPlaces);
+    const __m128i FiveUp = _mm_and_si128(_mm_cmpgt_epi8(Digits, _mm_set1_epi8(4)), OddPlaces);
+    const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(Digits, _mm_set1_epi8(1)), OddInside);
+    // 2d + 1 on every odd place, +2 for 5 to 9, -3 for 1.
+    const __m128i Add = _mm_add_epi8(
+        _mm_add_epi8(_mm_add_epi8(Odd, Odd), _mm_and_si128(OddInside, _mm_set1_epi8(1))),
+        _mm_and_si128(FiveUp, _mm_set1_epi8(2)));
+    const __m128i Plus = _mm_add_epi64(_mm_sad_epu8(Add, Zero), _mm_sad_epu8(Even, Zero));
+    const __m128i Minus = _mm_sad_epu8(_mm_and_si128(One, _mm_set1_epi8(3)), Zero);
+    const __m128i Both = _mm_sub_epi64(Plus, Minus);
+    Total += static_cast<std::size_t>(_mm_cvtsi128_si64(Both)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(Both, Both)));
+  }
+  Sum = Total;
+  return true;
+}
+#endif
+
+// The CIN letter of a sum that weighed every character: with an odd length
+// of 3 or more the last character does not count.
+char CinLetter(std::size_t Sum, std::string_view Bank, std::string_view Branch, std::string_view Account) {
+  const std::size_t Length = Bank.size() + Branch.size() + Account.size();
+  if (Length % 2 == 1 && Length >= 3) {
+    const std::string_view LastPart = !Account.empty() ? Account : !Branch.empty() ? Branch : Bank;
+    Sum -= CinWeights[0][static_cast<unsigned char>(LastPart.back())];
+  }
+  return static_cast<char>('A' + static_cast<std::uint16_t>(Sum) % 26);
+}
+
 // The CIN of Bank + Branch + Account, read without joining them. Characters
 // in odd positions (counting from 1) weigh by the odd table, the others by
 // the even one; with an odd length of 3 or more the last character is not
@@ -88,24 +205,16 @@ constexpr TCinWeights CinWeights = MakeCinWeights();
 char ItalianCin(std::string_view Bank, std::string_view Branch, std::string_view Account) {
   std::size_t Sum = 0;
   std::size_t Length = 0;
-  unsigned char Last = 0;
+#ifdef __SSE2__
+  // The usual case, a few digits: joined on the stack and weighed at once.
+  if (Bank.size() + Branch.size() + Account.size() <= 32 && WeighDigits(Bank, Branch, Account, Sum))
+    return CinLetter(Sum, Bank, Branch, Account);
+#endif
   for (std::string_view Part : {Bank, Branch, Account}) {
-    const auto* P = reinterpret_cast<const unsigned char*>(Part.data());
-    const auto* const End = P + Part.size();
-    // Characters go in pairs, the first of each pair at the part's parity.
-    const auto& First = CinWeights[Length & 1];
-    const auto& Second = CinWeights[(Length + 1) & 1];
-    for (std::size_t Pairs = Part.size() / 2; Pairs != 0; --Pairs, P += 2)
-      Sum += static_cast<std::size_t>(First[P[0]]) + Second[P[1]];
-    if (P != End)
-      Sum += First[P[0]];
-    if (!Part.empty())
-      Last = End[-1];
+    Sum += Length % 2 == 0 ? WeighPart<0>(Part) : WeighPart<1>(Part);
     Length += Part.size();
   }
-  if (Length % 2 == 1 && Length >= 3)
-    Sum -= CinWeights[0][Last];
-  return static_cast<char>('A' + static_cast<std::uint16_t>(Sum) % 26);
+  return CinLetter(Sum, Bank, Branch, Account);
 }
 
 // ---- French key ---------------------------------------------------------------
@@ -136,6 +245,12 @@ template <class T> const TComponentClass& BbanClassInfo(const char* AClassName) 
 
 TCustomBBAN::TCustomBBAN(TComponent* AOwner) : TComponent(AOwner) {}
 
+// Out of line and without memcpy: writing three short codes is most of the
+// work of one IBAN.
+void TCustomBBAN::SetBank(const std::string& AValue) { AssignText(FBankCode, AValue); }
+void TCustomBBAN::SetBranch(const std::string& AValue) { AssignText(FBranchCode, AValue); }
+void TCustomBBAN::SetAccount(const std::string& AValue) { AssignText(FAccountNo, AValue); }
+
 std::string TCustomBBAN::GetBank() const { return ReadCode(FBankCode, FBankWidth, FNormalizeOn); }
 std::string TCustomBBAN::GetBranch() const { return ReadCode(FBranchCode, FBranchWidth, FNormalizeOn); }
 std::string TCustomBBAN::GetAccount() const { return ReadCode(FAccountNo, FAccountWidth, FNormalizeOn); }
@@ -145,13 +260,13 @@ std::string TCustomBBAN::GetAccount() const { return ReadCode(FAccountNo, FAccou
 void TCustomBBAN::ReadCheckDgt(std::string& AOut) {
   ComposeCheckDgt(FCheckDigits);
   if (&AOut != &FCheckDigits)
-    AOut = FCheckDigits;
+    AssignText(AOut, FCheckDigits);
 }
 
 void TCustomBBAN::ReadBban(std::string& AOut) {
   ComposeBban(FBbanText);
   if (&AOut != &FBbanText)
-    AOut = FBbanText;
+    AssignText(AOut, FBbanText);
 }
 
 std::string TCustomBBAN::GetCheckDgt() {
@@ -171,7 +286,7 @@ void TCustomBBAN::JoinParts(std::string& AOut, std::initializer_list<std::string
   AOut.resize(Length);
   char* Out = AOut.data();
   for (std::string_view Part : AParts)
-    Out = std::copy(Part.begin(), Part.end(), Out);
+    Out = CopyText(Out, Part);
 }
 
 const TComponentClass& TCustomBBAN::ClassInfo() {
@@ -191,7 +306,7 @@ TAustrianBBAN::TAustrianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
 
 // Austria has no national check digits: the stored ones, empty, stay.
 void TAustrianBBAN::ComposeCheckDgt(std::string& AOut) { AOut = FCheckDigits; }
-void TAustrianBBAN::ComposeBban(std::string& AOut) { JoinParts(AOut, {FBankCode, FAccountNo}); }
+void TAustrianBBAN::ComposeBban(std::string& AOut) { JoinInto(AOut, FBankCode, FAccountNo); }
 
 const TComponentClass& TAustrianBBAN::ClassInfo() { return BbanClassInfo<TAustrianBBAN>("TAustrianBBAN"); }
 
@@ -216,7 +331,7 @@ void TBelgianBBAN::ComposeCheckDgt(std::string& AOut) {
 
 void TBelgianBBAN::ComposeBban(std::string& AOut) {
   ComposeCheckDgt(FCheckDigits);
-  JoinParts(AOut, {FBankCode, FAccountNo, FCheckDigits});
+  JoinInto(AOut, FBankCode, FAccountNo, FCheckDigits);
 }
 
 const TComponentClass& TBelgianBBAN::ClassInfo() { return BbanClassInfo<TBelgianBBAN>("TBelgianBBAN"); }
@@ -246,7 +361,7 @@ void TFrenchBBAN::ComposeCheckDgt(std::string& AOut) {
 
 void TFrenchBBAN::ComposeBban(std::string& AOut) {
   ComposeCheckDgt(FCheckDigits);
-  JoinParts(AOut, {FBankCode, FBranchCode, FAccountNo, FCheckDigits});
+  JoinInto(AOut, FBankCode, FBranchCode, FAccountNo, FCheckDigits);
 }
 
 const TComponentClass& TFrenchBBAN::ClassInfo() { return BbanClassInfo<TFrenchBBAN>("TFrenchBBAN"); }
@@ -265,7 +380,7 @@ TGreekBBAN::TGreekBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
 
 // Greece has no national check digits: the stored ones, empty, stay.
 void TGreekBBAN::ComposeCheckDgt(std::string& AOut) { AOut = FCheckDigits; }
-void TGreekBBAN::ComposeBban(std::string& AOut) { JoinParts(AOut, {FBankCode, FBranchCode, FAccountNo}); }
+void TGreekBBAN::ComposeBban(std::string& AOut) { JoinInto(AOut, FBankCode, FBranchCode, FAccountNo); }
 
 const TComponentClass& TGreekBBAN::ClassInfo() { return BbanClassInfo<TGreekBBAN>("TGreekBBAN"); }
 
@@ -287,8 +402,18 @@ void TItalianBBAN::ComposeCheckDgt(std::string& AOut) {
 }
 
 void TItalianBBAN::ComposeBban(std::string& AOut) {
+  if (typeid(*this) == typeid(TItalianBBAN) || typeid(*this) == typeid(TSanMarinoBBAN)) {
+    // This class's own check rule: the CIN is weighed on the joined codes
+    // where they already stand, in front of which it then goes.
+    JoinInto(AOut, std::string_view("A"), FBankCode, FBranchCode, FAccountNo);
+    const char Cin = ItalianCin(std::string_view(AOut).substr(1), {}, {});
+    FCheckDigits.resize(1);
+    FCheckDigits[0] = Cin;
+    AOut[0] = Cin;
+    return;
+  }
   ComposeCheckDgt(FCheckDigits);
-  JoinParts(AOut, {FCheckDigits, FBankCode, FBranchCode, FAccountNo});
+  JoinInto(AOut, FCheckDigits, FBankCode, FBranchCode, FAccountNo);
 }
 
 const TComponentClass& TItalianBBAN::ClassInfo() { return BbanClassInfo<TItalianBBAN>("TItalianBBAN"); }
@@ -323,29 +448,104 @@ char* WriteAlphaConverted(char* Out, std::string_view Text) {
   return Out;
 }
 
+// The eight characters at P as one number, first digit highest, when all
+// are ASCII digits once the first Skip of them are taken as "0"; false
+// otherwise. Only on little-endian machines, where the first character is
+// the lowest byte of the word.
+bool ReadEightDigits(const char* P, unsigned Skip, std::uint32_t& Value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    constexpr std::uint64_t HighNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t Zeros = 0x3030303030303030;
+    std::uint64_t Chunk;
+    std::memcpy(&Chunk, P, 8);
+    if (Skip != 0) {
+      const std::uint64_t Skipped = ~std::uint64_t{0} >> (64 - 8 * Skip);
+      Chunk = (Chunk & ~Skipped) | (Zeros & Skipped);
+    }
+    // Each byte is 0x30..0x39: high nibble 3, and adding 6 stays below 0x40.
+    if ((Chunk & HighNibbles) != Zeros || ((Chunk + 0x0606060606060606) & HighNibbles) != Zeros)
+      return false;
+    std::uint64_t V = Chunk - Zeros;
+    V = V * 10 + (V >> 8); // pairs of digits
+    V = ((V & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
+         ((V >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
+        32;
+    Value = static_cast<std::uint32_t>(V);
+    return true;
+  }
+}
+
+constexpr std::array<std::uint32_t, 9> PowersOf10 = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000,
+                                                     100'000'000};
+
+// Reduced before it can pass 10^16, so one more letter still fits in 64 bits.
+constexpr std::uint64_t ReduceAt = 10'000'000'000'000'000;
+
+// Carries Number on through Text, every letter A..Z as its two-digit number.
+// Digits are taken eight at a time; the last few digits of a long enough
+// text through the eight characters that end it, the ones already read
+// taken as "0". False when a character is neither a digit nor a letter.
+bool CarryThrough(std::uint64_t& Number, std::string_view Text) {
+  const char* P = Text.data();
+  const char* const End = P + Text.size();
+  while (P != End) {
+    const unsigned C = static_cast<unsigned char>(*P);
+    if (C - '0' <= 9u) {
+      const auto Left = static_cast<std::size_t>(End - P);
+      std::uint32_t Eight = 0;
+      if (Left >= 8) {
+        if (ReadEightDigits(P, 0, Eight)) {
+          Number = Number % 97 * PowersOf10[8] + Eight;
+          P += 8;
+          continue;
+        }
+      } else if (Text.size() >= 8 && ReadEightDigits(End - 8, static_cast<unsigned>(8 - Left), Eight)) {
+        Number = Number % 97 * PowersOf10[Left] + Eight;
+        return true;
+      }
+      Number = Number * 10 + (C - '0');
+    } else if (C - 'A' <= 25u) {
+      Number = Number * 100 + (C - 'A' + 10);
+    } else {
+      return false;
+    }
+    if (Number >= ReduceAt)
+      Number %= 97;
+    ++P;
+  }
+  return true;
+}
+
 // The remainder modulo 97 of the check text that BBAN + Country + "00" turns
 // into, computed from the characters themselves without building the text.
 // Returns false when a character is neither a digit nor a letter A..Z: only
 // the exact path can then say which piece failed.
 bool CheckTextRemainder(std::string_view Bban, std::string_view Country, unsigned& Remainder) {
-  // Reduced before it can pass 10^16, so one more letter still fits in 64 bits.
-  constexpr std::uint64_t ReduceAt = 10'000'000'000'000'000;
   std::uint64_t Number = 0;
-  for (std::string_view Part : {Bban, Country}) {
-    for (char Ch : Part) {
-      const unsigned C = static_cast<unsigned char>(Ch);
-      if (C - '0' <= 9u)
-        Number = Number * 10 + (C - '0');
-      else if (C - 'A' <= 25u)
-        Number = Number * 100 + (C - 'A' + 10);
-      else
-        return false;
-      if (Number >= ReduceAt)
-        Number %= 97;
-    }
+  if (!CarryThrough(Number, Bban))
+    return false;
+  const auto Letter = [&](std::size_t I) { return static_cast<unsigned>(static_cast<unsigned char>(Country[I])) - 'A'; };
+  if (Country.size() == 2 && Letter(0) <= 25u && Letter(1) <= 25u) {
+    // Two letters and "00": six digits.
+    const std::uint64_t Letters = (Letter(0) + 10) * 100 + Letter(1) + 10;
+    Number = Number % 97 * 1'000'000 + Letters * 100;
+  } else {
+    if (!CarryThrough(Number, Country))
+      return false;
+    Number = Number % 97 * 100;
   }
-  Remainder = static_cast<unsigned>(Number % 97 * 100 % 97); // the trailing "00"
+  Remainder = static_cast<unsigned>(Number % 97);
   return true;
+}
+
+// True for the account classes of this unit, whose BBAN depends on nothing
+// but the stored codes; a class derived elsewhere may read differently.
+bool ComposesFromCodesAlone(const TCustomBBAN& Bban) {
+  const std::type_info& Type = typeid(Bban);
+  return Type == typeid(TItalianBBAN) || Type == typeid(TSanMarinoBBAN) || Type == typeid(TFrenchBBAN) ||
+         Type == typeid(TBelgianBBAN) || Type == typeid(TAustrianBBAN) || Type == typeid(TGreekBBAN);
 }
 
 } // namespace
@@ -379,9 +579,15 @@ std::string TIBAN::ConvertAlphaChar(const std::string& AText) {
 
 // The BBAN is read twice, as the check text and then for the result, so that
 // a component whose reader has effects sees the same calls it always did.
-bool TIBAN::ComposeIban() {
-  if (!FLinkedBban)
-    return false;
+// The classes of this unit compose the BBAN from the stored codes alone, so
+// for them the second read would repeat the first to the byte, field
+// updates included, and is left out. AOut is written only once the reads
+// have succeeded.
+void TIBAN::ReadIban(std::string& AOut) {
+  if (!FLinkedBban) {
+    AOut.clear();
+    return;
+  }
   TCustomBBAN& Domestic = *FLinkedBban;
   const std::string& Country = Domestic.GetCountryCode();
 
@@ -398,26 +604,19 @@ bool TIBAN::ComposeIban() {
     CheckDigits[1] = Digits[1];
   }
 
-  Domestic.ReadBban(FBbanRead);
-  FIbanText.resize(Country.size() + 2 + FBbanRead.size());
-  char* Out = std::copy(Country.begin(), Country.end(), FIbanText.data());
+  if (!ComposesFromCodesAlone(Domestic))
+    Domestic.ReadBban(FBbanRead);
+  AOut.resize(Country.size() + 2 + FBbanRead.size());
+  char* Out = CopyText(AOut.data(), Country);
   *Out++ = CheckDigits[0];
   *Out++ = CheckDigits[1];
-  std::copy(FBbanRead.begin(), FBbanRead.end(), Out);
-  return true;
+  CopyText(Out, FBbanRead);
 }
 
 std::string TIBAN::GetIban() {
-  if (!ComposeIban())
-    return {};
-  return FIbanText;
-}
-
-void TIBAN::ReadIban(std::string& AOut) {
-  if (!ComposeIban())
-    AOut.clear();
-  else
-    AOut = FIbanText;
+  std::string Result;
+  ReadIban(Result);
+  return Result;
 }
 
 const TComponentClass& TIBAN::ClassInfo() {

@@ -139,14 +139,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The check digits are those of the whole check text: BBAN and country code
 // with their letters turned into numbers, then "00".
+// Digits alone take the engine's fast paths (eight or sixteen at a time,
+// short tails), letters among them the slow ones: both alphabets, codes of
+// every length up to 40.
 TEST(ItalianIbanCheck, AgreesWithTheCheckOfTheConvertedText) {
   TItalianBBAN Bban(nullptr);
   TIBAN Iban(nullptr);
   Iban.SetDomesticBBAN(&Bban);
-  const std::string Alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   unsigned Seed = 12345;
   auto Next = [&Seed] { return Seed = Seed * 1103515245u + 12345u, (Seed >> 16) & 0x7FFF; };
-  for (int Case = 0; Case < 300; ++Case) {
+  for (int Case = 0; Case < 600; ++Case) {
+    const std::string Alphabet = Case % 2 == 0 ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789";
     std::string Codes[3];
     for (std::string& Code : Codes) {
       const unsigned Length = Next() % 40;

@@ -66,4 +66,44 @@ INSTANTIATE_TEST_SUITE_P(
         TCinRow{"LongAccount", "05428", "11101", std::string(65536, '1'), "W"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The check character by the published tables, written out here apart from
+// the engine's own: odd positions (counting from 1) weigh by the first
+// table, even ones by the digit's value; an odd length of 3 or more leaves
+// the last character out.
+char TableCin(const std::string& Joined) {
+  static const int OddDigitWeights[10] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21};
+  std::size_t Weighed = Joined.size();
+  if (Weighed % 2 == 1 && Weighed >= 3)
+    --Weighed;
+  int Sum = 0;
+  for (std::size_t I = 0; I < Weighed; ++I) {
+    const int Digit = Joined[I] - '0';
+    Sum += I % 2 == 0 ? OddDigitWeights[Digit] : Digit;
+  }
+  return static_cast<char>('A' + Sum % 26);
+}
+
+// Codes of digits of every length from 0 to 40 characters, split in every
+// way among the three codes, agree with the tables.
+TEST(ItalianCinDigits, EveryLengthAndSplitAgreesWithTheTables) {
+  TItalianBBAN Bban(nullptr);
+  unsigned Seed = 4242;
+  auto Next = [&Seed] { return Seed = Seed * 1103515245u + 12345u, (Seed >> 16) & 0x7FFF; };
+  for (std::size_t Length = 0; Length <= 40; ++Length) {
+    for (int Round = 0; Round < 20; ++Round) {
+      std::string Joined;
+      for (std::size_t I = 0; I < Length; ++I)
+        Joined += static_cast<char>('0' + Next() % 10);
+      const std::size_t BankEnd = Length == 0 ? 0 : Next() % (Length + 1);
+      const std::size_t BranchEnd = BankEnd + (Length == BankEnd ? 0 : Next() % (Length - BankEnd + 1));
+      Bban.SetBank(Joined.substr(0, BankEnd));
+      Bban.SetBranch(Joined.substr(BankEnd, BranchEnd - BankEnd));
+      Bban.SetAccount(Joined.substr(BranchEnd));
+      ASSERT_EQ(Bban.GetCheckDgt(), std::string(1, TableCin(Joined))) << Joined << " split at " << BankEnd << ", "
+                                                                     << BranchEnd;
+      ASSERT_EQ(Bban.GetBban(), TableCin(Joined) + Joined);
+    }
+  }
+}
+
 } // namespace

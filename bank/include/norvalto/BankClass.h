@@ -41,9 +41,9 @@ public:
   std::string GetBank() const;
   std::string GetBranch() const;
   std::string GetAccount() const;
-  void SetBank(const std::string& AValue) { FBankCode = AValue; }
-  void SetBranch(const std::string& AValue) { FBranchCode = AValue; }
-  void SetAccount(const std::string& AValue) { FAccountNo = AValue; }
+  void SetBank(const std::string& AValue);
+  void SetBranch(const std::string& AValue);
+  void SetAccount(const std::string& AValue);
 
   std::string GetCheckDgt();
   std::string GetBban();
@@ -160,15 +160,11 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  // Composes FIbanText; false when nothing is linked.
-  bool ComposeIban();
-
   TCustomBBAN* FLinkedBban = nullptr;
   // The same object as FLinkedBban, seen as a component: a destroyed target
   // is recognised by this pointer, since its derived part is gone by then.
   TComponent* FLinkedComponent = nullptr;
-  std::string FIbanText;
-  std::string FBbanRead; // the linked BBAN as read, storage kept between calls
+  std::string FBbanRead; // the linked BBAN as read; its storage is reused
 };
 
 // The two ISO 7064 MOD 97-10 check digits of a text of decimal digits:
