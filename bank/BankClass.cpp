@@ -56,7 +56,7 @@ template <class... TParts> void JoinInto(std::string& Out, const TParts&... Part
 }
 
 // Out becomes a copy of Text, reusing its storage.
-void AssignText(std::string& Out, std::string_view Text) {
+[[gnu::always_inline]] inline void AssignText(std::string& Out, std::string_view Text) {
   Out.resize(Text.size());
   CopyText(Out.data(), Text);
 }
@@ -145,43 +145,40 @@ template <std::size_t Parity> std::size_t WeighPart(std::string_view Part) {
 
 #ifdef __SSE2__
 // The weight sum of Bank + Branch + Account, at most 32 characters together,
-// when they are all decimal digits, sixteen at a time; false when any is not
-// a digit. A digit d weighs
-// d in an even position and 2d + 1 in an odd one, except that 1 weighs 0 and
-// 5 to 9 weigh 2 more (the odd table: 1 0 5 7 9 13 15 17 19 21).
+// when they are all decimal digits; false when any is not a digit. A digit d
+// weighs d in an even position and 2d + 1 in an odd one, except that 1
+// weighs 0 and 5 to 9 weigh 2 more (the odd table: 1 0 5 7 9 13 15 17 19 21).
+// The text is padded with "0" to 32 characters, sixteen weighed at a time;
+// a padding "0" weighs 1 in an odd position, which is taken off again.
 bool WeighDigits(std::string_view Bank, std::string_view Branch, std::string_view Account, std::size_t& Sum) {
-  alignas(16) char Padded[32] = {};
-  const std::size_t Length =
+  alignas(16) char Padded[32];
+  std::memset(Padded, '0', sizeof Padded);
+  const auto Length =
       static_cast<std::size_t>(CopyShortText(CopyShortText(CopyShortText(Padded, Bank), Branch), Account) - Padded);
-  const __m128i Zero = _mm_setzero_si128();
-  // Odd positions (counting from 1) are the even indexes.
-  const __m128i OddPlaces = _mm_set1_epi16(0x00FF);
-  std::size_t Total = 0;
-  for (std::size_t At = 0; At < Length; At += 16) {
-    const std::size_t Here = std::min<std::size_t>(16, Length - At);
-    const __m128i Chars = _mm_load_si128(reinterpret_cast<const __m128i*>(Padded + At));
-    // The characters of the text, not the padding.
-    const __m128i Inside = _mm_cmplt_epi8(_mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
-                                          _mm_set1_epi8(static_cast<char>(Here)));
-    const __m128i Digits = _mm_and_si128(_mm_sub_epi8(Chars, _mm_set1_epi8('0')), Inside);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Digits, _mm_set1_epi8(9)), Digits)) != 0xFFFF)
-      return false;
+  const __m128i OddPlaces = _mm_set1_epi16(0x00FF); // odd positions counting from 1: even indexes
+  __m128i Weights = _mm_setzero_si128();
+  int NotDigits = 0;
+  for (std::size_t At = 0; At < sizeof Padded; At += 16) {
+    const __m128i Digits =
+        _mm_sub_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(Padded + At)), _mm_set1_epi8('0'));
+    NotDigits |= _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Digits, _mm_set1_epi8(9)), Digits)) ^ 0xFFFF;
     const __m128i Odd = _mm_and_si128(Digits, OddPlaces);
-    const __m128i Even = _mm_andnot_si128(OddPlaces, Digits);
-    const __m128i OddInside = _mm_and_si128(Inside, OddPlaces);
-    const __m128i FiveUp = _mm_and_si128(_mm_cmpgt_epi8(Digits, _mm_set1_epi8(4)), OddPlaces);
-    const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(Digits, _mm_set1_epi8(1)), OddInside);
-    // 2d + 1 on every odd place, +2 for 5 to 9, -3 for 1.
-    const __m128i Add = _mm_add_epi8(
-        _mm_add_epi8(_mm_add_epi8(Odd, Odd), _mm_and_si128(OddInside, _mm_set1_epi8(1))),
-        _mm_and_si128(FiveUp, _mm_set1_epi8(2)));
-    const __m128i Plus = _mm_add_epi64(_mm_sad_epu8(Add, Zero), _mm_sad_epu8(Even, Zero));
-    const __m128i Minus = _mm_sad_epu8(_mm_and_si128(One, _mm_set1_epi8(3)), Zero);
-    const __m128i Both = _mm_sub_epi64(Plus, Minus);
-    Total += static_cast<std::size_t>(_mm_cvtsi128_si64(Both)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(Both, Both)));
+    const __m128i FiveUp = _mm_and_si128(_mm_cmpgt_epi8(Odd, _mm_set1_epi8(4)), _mm_set1_epi8(2));
+    const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(Odd, _mm_set1_epi8(1)), _mm_set1_epi8(3));
+    // Odd places: 2d + 1, +2 for 5 to 9, -3 for 1 (0 to 21, so no byte wraps).
+    const __m128i OddWeights =
+        _mm_sub_epi8(_mm_add_epi8(_mm_add_epi8(_mm_add_epi8(Odd, Odd), _mm_and_si128(OddPlaces, _mm_set1_epi8(1))),
+                                  FiveUp),
+                     _mm_and_si128(One, OddPlaces));
+    const __m128i EvenWeights = _mm_andnot_si128(OddPlaces, Digits);
+    Weights = _mm_add_epi64(Weights, _mm_sad_epu8(_mm_add_epi8(OddWeights, EvenWeights), _mm_setzero_si128()));
   }
-  Sum = Total;
+  if (NotDigits != 0)
+    return false;
+  const auto Total = static_cast<std::size_t>(_mm_cvtsi128_si64(Weights)) +
+                     static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(Weights, Weights)));
+  const std::size_t OddPadding = (sizeof Padded - Length + (Length % 2 == 0 ? 1 : 0)) / 2;
+  Sum = Total - OddPadding;
   return true;
 }
 #endif
@@ -277,16 +274,6 @@ std::string TCustomBBAN::GetCheckDgt() {
 std::string TCustomBBAN::GetBban() {
   ComposeBban(FBbanText);
   return FBbanText;
-}
-
-void TCustomBBAN::JoinParts(std::string& AOut, std::initializer_list<std::string_view> AParts) {
-  std::size_t Length = 0;
-  for (std::string_view Part : AParts)
-    Length += Part.size();
-  AOut.resize(Length);
-  char* Out = AOut.data();
-  for (std::string_view Part : AParts)
-    Out = CopyText(Out, Part);
 }
 
 const TComponentClass& TCustomBBAN::ClassInfo() {
@@ -483,6 +470,53 @@ constexpr std::array<std::uint32_t, 9> PowersOf10 = {1, 10, 100, 1'000, 10'000, 
 // Reduced before it can pass 10^16, so one more letter still fits in 64 bits.
 constexpr std::uint64_t ReduceAt = 10'000'000'000'000'000;
 
+// 10^N modulo 97, for N from 0 to 32.
+constexpr std::array<std::uint16_t, 33> PowersOf10Mod97 = [] {
+  std::array<std::uint16_t, 33> Powers{};
+  unsigned Power = 1;
+  for (std::uint16_t& P : Powers) {
+    P = static_cast<std::uint16_t>(Power);
+    Power = Power * 10 % 97;
+  }
+  return Powers;
+}();
+
+#ifdef __SSE2__
+// The number that Text, at most 32 characters, writes, modulo 97 (not yet
+// reduced: below 2^16), when Text is all decimal digits; false otherwise.
+// Text is put at the end of 32 "0"s, which leave its value as it is, and
+// each digit is multiplied by its power of 10 modulo 97.
+bool DigitsMod97(std::string_view Text, unsigned& Value) {
+  alignas(16) char Padded[32];
+  std::memset(Padded, '0', sizeof Padded);
+  CopyShortText(Padded + sizeof Padded - Text.size(), Text);
+  // The powers for the 32 places, highest first, as 16-bit lanes.
+  alignas(16) static constexpr std::array<std::uint16_t, 32> Powers = [] {
+    std::array<std::uint16_t, 32> P{};
+    for (std::size_t I = 0; I < 32; ++I)
+      P[I] = PowersOf10Mod97[31 - I];
+    return P;
+  }();
+  const __m128i Zero = _mm_setzero_si128();
+  __m128i Sums = Zero;
+  int NotDigits = 0;
+  for (std::size_t At = 0; At < sizeof Padded; At += 16) {
+    const __m128i Digits =
+        _mm_sub_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(Padded + At)), _mm_set1_epi8('0'));
+    NotDigits |= _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Digits, _mm_set1_epi8(9)), Digits)) ^ 0xFFFF;
+    const auto* Lanes = reinterpret_cast<const __m128i*>(Powers.data() + At);
+    Sums = _mm_add_epi32(Sums, _mm_madd_epi16(_mm_unpacklo_epi8(Digits, Zero), _mm_load_si128(Lanes)));
+    Sums = _mm_add_epi32(Sums, _mm_madd_epi16(_mm_unpackhi_epi8(Digits, Zero), _mm_load_si128(Lanes + 1)));
+  }
+  if (NotDigits != 0)
+    return false;
+  Sums = _mm_add_epi32(Sums, _mm_shuffle_epi32(Sums, _MM_SHUFFLE(1, 0, 3, 2)));
+  Sums = _mm_add_epi32(Sums, _mm_shuffle_epi32(Sums, _MM_SHUFFLE(2, 3, 0, 1)));
+  Value = static_cast<unsigned>(_mm_cvtsi128_si32(Sums));
+  return true;
+}
+#endif
+
 // Carries Number on through Text, every letter A..Z as its two-digit number.
 // Digits are taken eight at a time; the last few digits of a long enough
 // text through the eight characters that end it, the ones already read
@@ -494,6 +528,13 @@ bool CarryThrough(std::uint64_t& Number, std::string_view Text) {
     const unsigned C = static_cast<unsigned char>(*P);
     if (C - '0' <= 9u) {
       const auto Left = static_cast<std::size_t>(End - P);
+#ifdef __SSE2__
+      // The usual end of a BBAN: its last digits, all at once.
+      if (unsigned Tail = 0; Left <= 32 && DigitsMod97(std::string_view(P, Left), Tail)) {
+        Number = Number % 97 * PowersOf10Mod97[Left] + Tail;
+        return true;
+      }
+#endif
       std::uint32_t Eight = 0;
       if (Left >= 8) {
         if (ReadEightDigits(P, 0, Eight)) {

@@ -13,9 +13,7 @@
 #include <norvalto/core/Palette.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 
 namespace norvalto {
 
@@ -61,9 +59,6 @@ protected:
   // The BBAN of the stored codes, written into AOut. A layout that holds the
   // check digits obtains them through ComposeCheckDgt first.
   virtual void ComposeBban(std::string& AOut) = 0;
-
-  // Joins the parts into AOut, reusing its storage.
-  static void JoinParts(std::string& AOut, std::initializer_list<std::string_view> AParts);
 
   // The codes are mutable: a normalising read pads the stored code.
   mutable std::string FBankCode;
