@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "Application.h"
+#include "CommandLine.h"
 #include "CppWebBrowser.h"
 #include "Main.h"
 
@@ -20,6 +21,13 @@ QIcon ProgramIcon() {
 } // namespace
 
 int NorvaltoMain(int& AArgc, char** AArgv, const TMakerSettings& AMaker) {
+  // Help, version and usage errors are answered on the terminal before any
+  // window system is needed.
+  const TCommandLine CommandLine = ReadCommandLine(AArgc, AArgv);
+  if (!CommandLine.Run) {
+    PrintCommandLineAnswer(CommandLine);
+    return CommandLine.ExitStatus;
+  }
   PrepareWebEngineSandbox();
   TApplication Application(AArgc, AArgv);
   return Application.Execute([&] {
@@ -32,5 +40,6 @@ int NorvaltoMain(int& AArgc, char** AArgv, const TMakerSettings& AMaker) {
     // back to it when it closes. Forms are destroyed last created first, so
     // the About window goes before its parent.
     MainDFM->AboutDFM = Application.CreateForm<TAboutDFM>(AMaker, MainDFM);
+    PrepareFirstShow(*MainDFM, CommandLine.WindowStart);
   });
 }

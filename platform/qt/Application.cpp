@@ -174,8 +174,10 @@ int TApplication::Run() {
   } Restore{QuitOnLast};
   FMainForm->show();
   // A window manager activates a new window by itself; without one (a bare
-  // X server such as xvfb) the window would take no keys.
-  FMainForm->activateWindow();
+  // X server such as xvfb) the window would take no keys. A window meant to
+  // open without taking the focus (minimised at start) is left alone.
+  if (!FMainForm->testAttribute(Qt::WA_ShowWithoutActivating))
+    FMainForm->activateWindow();
   return QApplication::exec();
 }
 
