@@ -5,6 +5,7 @@
 #include "Application.h"
 #include <norvalto/BankClass.h>
 #include "CppWebBrowser.h"
+#include "IbanInput.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "ThemeManager.h"
@@ -14,29 +15,6 @@
 using norvalto::TComponent;
 using norvalto::TIBAN;
 using norvalto::TItalianBBAN;
-
-namespace {
-
-// The trimmed length counts bytes of the engine's text, as the codes do.
-std::string TrimControls(const std::string& AText) {
-  auto Kept = [](char C) { return static_cast<unsigned char>(C) > 32; };
-  std::size_t First = 0;
-  std::size_t Last = AText.size();
-  while (First < Last && !Kept(AText[First]))
-    ++First;
-  while (Last > First && !Kept(AText[Last - 1]))
-    --Last;
-  return AText.substr(First, Last - First);
-}
-
-} // namespace
-
-std::string PadLeftZeros(const std::string& AText, int ALength) {
-  std::string Result = TrimControls(AText);
-  if (ALength > 0 && Result.size() < static_cast<std::size_t>(ALength))
-    Result.insert(0, static_cast<std::size_t>(ALength) - Result.size(), '0');
-  return Result;
-}
 
 TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
     : TForm(AParent), FUi(std::make_unique<Ui::TMainDFM>()), FMaker(AMaker) {
@@ -71,6 +49,10 @@ TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
   connect(FUi->BitBtn3, &QPushButton::clicked, this, Guarded([this] { BitBtn3Click(FUi->BitBtn3); }));
   connect(FUi->BitBtn4, &QPushButton::clicked, this, Guarded([this] { BitBtn4Click(FUi->BitBtn4); }));
   connect(FUi->BitBtn5, &QPushButton::clicked, this, Guarded([this] { BitBtn5Click(FUi->BitBtn5); }));
+  // A result next to codes it was not computed from could be copied and
+  // used: editing any code takes it away.
+  for (QLineEdit* Code : {FUi->Edit1, FUi->Edit2, FUi->Edit3})
+    connect(Code, &QLineEdit::textEdited, FUi->Edit4, &QLineEdit::clear);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -110,20 +92,22 @@ void TMainDFM::FormKeyPress(QObject*, QChar& Key) {
   }
 }
 
+// The result shown always belongs to the codes on screen: it goes as soon as
+// the command starts, and only a calculation that succeeds puts one back. Only
+// an Italian IBAN is ever shown: the input rules (IbanInput.h) refuse codes
+// that cannot make one before the engine is given anything.
 void TMainDFM::BitBtn1Click(QObject*) {
-  const std::string Bank = ToAnsi(FUi->Edit1->text());
-  const std::string Branch = ToAnsi(FUi->Edit2->text());
-  const std::string Account = ToAnsi(FUi->Edit3->text());
-  if (TrimControls(Bank).size() != 5 || TrimControls(Branch).size() != 5 ||
-      TrimControls(Account).empty()) {
+  FUi->Edit4->clear();
+  const TIbanInput Input{ToAnsi(FUi->Edit1->text()), ToAnsi(FUi->Edit2->text()), ToAnsi(FUi->Edit3->text())};
+  if (const TIbanInputFault Fault = CheckIbanInput(Input); Fault != TIbanInputFault::None) {
     const TApplication* App = TApplication::Instance();
-    ShowMessageBox(QStringLiteral("ATTENZIONE CI SONO DEI CAMPI OBBLIGATORI INCOMPLETI!"),
-                   App ? App->GetTitle() : QString(), QMessageBox::NoIcon);
+    ShowMessageBox(FromAnsi(IbanInputMessage(Fault)), App ? App->GetTitle() : QString(), QMessageBox::NoIcon);
     return;
   }
-  ItalianBBAN1->SetBank(Bank);
-  ItalianBBAN1->SetBranch(Branch);
-  ItalianBBAN1->SetAccount(PadLeftZeros(Account, 12));
+  const TItalianCodes Codes = ItalianCodes(Input);
+  ItalianBBAN1->SetBank(Codes.Bank);
+  ItalianBBAN1->SetBranch(Codes.Branch);
+  ItalianBBAN1->SetAccount(Codes.Account);
   FUi->Edit4->setText(FromAnsi(IBAN1->GetIban()));
 }
 

@@ -6,7 +6,6 @@
 #include <QChar>
 
 #include <memory>
-#include <string>
 
 class QTimer;
 class TAboutDFM;
@@ -19,11 +18,6 @@ class TItalianBBAN;
 namespace Ui {
 class TMainDFM;
 }
-
-// Cuts the characters with codes 0 to 32 from both ends of AText, then puts
-// "0" in front until it is ALength long; a trimmed text already that long or
-// longer comes back as it is.
-std::string PadLeftZeros(const std::string& AText, int ALength);
 
 // The main window: the three codes of an Italian account in, its IBAN out,
 // with the buttons that go with it. Its layout is Main.ui. It needs the

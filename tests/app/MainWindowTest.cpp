@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -428,55 +429,82 @@ INSTANTIATE_TEST_SUITE_P(
                  "000000123456"},
         TCalcRow{"BlanksAround", "05428", "11101", " 123456 ", "IT60X0542811101000000123456",
                  "000000123456"},
-        TCalcRow{"ThirteenDigits", "05428", "11101", "0000000000000",
-                 "IT36U05428111010000000000000", "0000000000000"},
-        TCalcRow{"TwentyFourDigits", "05428", "11101", "962459571177774121547280",
-                 "IT03E0542811101962459571177774121547280", "962459571177774121547280"},
-        TCalcRow{"LettersInTheBankCode", "ABCDE", "11101", "123456",
-                 "IT28GABCDE11101000000123456", "000000123456"}),
+        TCalcRow{"TwelveCharacters", "05428", "11101", "123456789012",
+                 "IT35Q0542811101123456789012", "123456789012"},
+        TCalcRow{"UpperCaseLettersInTheAccount", "05428", "11101", "CC0012345X",
+                 "IT06U054281110100CC0012345X", "00CC0012345X"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-struct TIncompleteRow {
+const QString BankNotDigits = QStringLiteral("ATTENZIONE IL CODICE ABI DEVE ESSERE DI 5 CIFRE!");
+const QString BranchNotDigits = QStringLiteral("ATTENZIONE IL CODICE CAB DEVE ESSERE DI 5 CIFRE!");
+const QString AccountTooLong = QStringLiteral("ATTENZIONE IL CONTO CORRENTE NON PU\u00d2 SUPERARE 12 CARATTERI!");
+
+struct TRefusedRow {
   const char* Name;
-  const char* Bank;
-  const char* Branch;
-  const char* Account;
+  QString Bank;
+  QString Branch;
+  QString Account;
   Qt::Key Answer;
+  QString Message;
 };
 
-void PrintTo(const TIncompleteRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
+void PrintTo(const TRefusedRow& ARow, std::ostream* AOut) {
+  *AOut << ARow.Name << ": \"" << ARow.Bank.toStdString() << "\", \"" << ARow.Branch.toStdString() << "\", \""
+        << ARow.Account.left(30).toStdString() << (ARow.Account.size() > 30 ? "..." : "") << "\" -> \""
+        << ARow.Message.toStdString() << '"';
+}
 
-class IncompleteTest : public MainWindowTest, public ::testing::WithParamInterface<TIncompleteRow> {};
+class RefusedInputTest : public MainWindowTest, public ::testing::WithParamInterface<TRefusedRow> {};
 
-TEST_P(IncompleteTest, ShowsTheMessageAndChangesNothing) {
-  const TIncompleteRow& Row = GetParam();
+// The box, and nothing is handed to the engine. No result stays on screen:
+// an earlier one belonged to other codes.
+TEST_P(RefusedInputTest, ShowsItsMessageAndLeavesNoResult) {
+  const TRefusedRow& Row = GetParam();
   Calculate(QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("123456"));
-  const QString Previous = Edits[3]->text();
-  ASSERT_FALSE(Previous.isEmpty());
+  ASSERT_FALSE(Edits[3]->text().isEmpty());
+  QApplication::clipboard()->setText(QStringLiteral("appunti di prova"));
 
   auto Box = AnswerModal(Row.Answer);
-  Calculate(QString::fromLatin1(Row.Bank), QString::fromLatin1(Row.Branch),
-            QString::fromLatin1(Row.Account));
+  // Set, not typed: the command itself must take the old result away.
+  Edits[0]->setText(Row.Bank);
+  Edits[1]->setText(Row.Branch);
+  Edits[2]->setText(Row.Account);
+  ASSERT_FALSE(Edits[3]->text().isEmpty());
+  QTest::mouseClick(Calcola, Qt::LeftButton);
   ASSERT_TRUE(Box->Seen);
   EXPECT_EQ(Box->ClassName, QStringLiteral("QMessageBox"));
-  EXPECT_EQ(Box->Text, Incomplete);
+  EXPECT_EQ(Box->Text, Row.Message);
   EXPECT_EQ(Box->Title, QStringLiteral("Norvalto"));
   EXPECT_EQ(Box->Icon, QMessageBox::NoIcon);
   EXPECT_EQ(Box->Buttons, 1);
   EXPECT_TRUE(Box->ClosedByKey);
   EXPECT_TRUE(CentredOnScreen(Box->Frame))
       << "frame centre " << Box->Frame.center().x() << ',' << Box->Frame.center().y();
-  EXPECT_EQ(Edits[3]->text(), Previous);
+  EXPECT_EQ(Edits[3]->text(), QString());
+  EXPECT_EQ(Form->ItalianBBAN1->GetBank(), "05428");
   EXPECT_EQ(Form->ItalianBBAN1->GetAccount(), "000000123456");
+
+  Reactivate();
+  QTest::mouseClick(Copia, Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("appunti di prova"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Fields, IncompleteTest,
-    ::testing::Values(TIncompleteRow{"ShortBank", "5428", "11101", "123456", Qt::Key_Return},
-                      TIncompleteRow{"ShortBranch", "05428", "1110", "123456", Qt::Key_Escape},
-                      TIncompleteRow{"BlanksInBank", "0542 ", "11101", "123456", Qt::Key_Return},
-                      TIncompleteRow{"EmptyAccount", "05428", "11101", "", Qt::Key_Escape},
-                      TIncompleteRow{"BlankAccount", "05428", "11101", "   ", Qt::Key_Return}),
+    Fields, RefusedInputTest,
+    ::testing::Values(
+        TRefusedRow{"ShortBank", "5428", "11101", "123456", Qt::Key_Return, Incomplete},
+        TRefusedRow{"ShortBranch", "05428", "1110", "123456", Qt::Key_Escape, Incomplete},
+        TRefusedRow{"BlanksInBank", "0542 ", "11101", "123456", Qt::Key_Return, Incomplete},
+        TRefusedRow{"EmptyAccount", "05428", "11101", "", Qt::Key_Escape, Incomplete},
+        TRefusedRow{"BlankAccount", "05428", "11101", "   ", Qt::Key_Return, Incomplete},
+        TRefusedRow{"LettersInTheBank", "ABCDE", "11101", "123456", Qt::Key_Return, BankNotDigits},
+        TRefusedRow{"LetterInTheBranch", "05428", "1110O", "123456", Qt::Key_Escape, BranchNotDigits},
+        TRefusedRow{"ThirteenCharacterAccount", "05428", "11101", "0000000000000", Qt::Key_Return,
+                    AccountTooLong},
+        TRefusedRow{"TwentyFourDigitAccount", "05428", "11101", "962459571177774121547280", Qt::Key_Escape,
+                    AccountTooLong},
+        TRefusedRow{"PastedHundredThousandDigits", "05428", "11101", QString(100000, QLatin1Char('9')),
+                    Qt::Key_Return, AccountTooLong}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct TBadAccountRow {
@@ -489,13 +517,14 @@ void PrintTo(const TBadAccountRow& ARow, std::ostream* AOut) { *AOut << ARow.Nam
 
 class ConversionErrorTest : public MainWindowTest, public ::testing::WithParamInterface<TBadAccountRow> {};
 
-TEST_P(ConversionErrorTest, ShowsTheErrorBoxKeepsTheResultAndGoesOn) {
+TEST_P(ConversionErrorTest, ShowsTheErrorBoxLeavesNoResultAndGoesOn) {
   const TBadAccountRow& Row = GetParam();
   Calculate(QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("123456"));
-  const QString Previous = Edits[3]->text();
+  ASSERT_FALSE(Edits[3]->text().isEmpty());
 
   auto Box = AnswerModal(Qt::Key_Return);
-  Calculate(QStringLiteral("05428"), QStringLiteral("11101"), Row.Account);
+  Edits[2]->setText(Row.Account); // set, not typed: the command clears the result
+  QTest::mouseClick(Calcola, Qt::LeftButton);
   ASSERT_TRUE(Box->Seen);
   EXPECT_EQ(Box->Text, Row.Message);
   EXPECT_EQ(Box->Format, Qt::PlainText) << "typed text must show as typed, not as markup";
@@ -503,7 +532,7 @@ TEST_P(ConversionErrorTest, ShowsTheErrorBoxKeepsTheResultAndGoesOn) {
   EXPECT_EQ(Box->Icon, QMessageBox::Critical);
   EXPECT_EQ(Box->Buttons, 1);
   EXPECT_TRUE(Box->ClosedByKey);
-  EXPECT_EQ(Edits[3]->text(), Previous);
+  EXPECT_EQ(Edits[3]->text(), QString());
   EXPECT_EQ(Form->ItalianBBAN1->GetAccount().size(), 12u); // written before the failure
 
   // The program goes on.
@@ -523,6 +552,57 @@ INSTANTIATE_TEST_SUITE_P(
         TBadAccountRow{"MarkupAsTyped", QStringLiteral("<b>12a"),
                        QStringLiteral("'6000<b>12' is not a valid integer value.")}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// ---- The result belongs to the codes on screen ------------------------------
+
+struct TEditRow {
+  const char* Name;
+  int Field; // 0 ABI, 1 CAB, 2 account
+  std::function<void(QLineEdit*)> Edit;
+};
+
+void PrintTo(const TEditRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
+
+class EditingTest : public MainWindowTest, public ::testing::WithParamInterface<TEditRow> {};
+
+TEST_P(EditingTest, AnyChangeToACodeTakesTheResultAway) {
+  Calculate(QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("123456"));
+  ASSERT_EQ(Edits[3]->text(), QStringLiteral("IT60X0542811101000000123456"));
+  QLineEdit* Field = Edits[GetParam().Field];
+  Field->setFocus();
+  Field->end(false);
+  GetParam().Edit(Field);
+  EXPECT_EQ(Edits[3]->text(), QString());
+  QApplication::clipboard()->setText(QStringLiteral("appunti di prova"));
+  QTest::mouseClick(Copia, Qt::LeftButton);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("appunti di prova"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EditingTest,
+    ::testing::Values(
+        TEditRow{"TypeInTheAccount", 2, [](QLineEdit* E) { QTest::keyClick(E, Qt::Key_7); }},
+        TEditRow{"BackspaceInTheBank", 0, [](QLineEdit* E) { QTest::keyClick(E, Qt::Key_Backspace); }},
+        TEditRow{"DeleteAllOfTheBranch", 1,
+                 [](QLineEdit* E) {
+                   QTest::keyClick(E, Qt::Key_A, Qt::ControlModifier);
+                   QTest::keyClick(E, Qt::Key_Delete);
+                 }},
+        TEditRow{"PasteIntoTheAccount", 2,
+                 [](QLineEdit* E) {
+                   QApplication::clipboard()->setText(QStringLiteral("9"));
+                   QTest::keyClick(E, Qt::Key_V, Qt::ControlModifier);
+                 }}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The result of the same codes comes back with the next calculation.
+TEST_F(MainWindowTest, CalculatingAgainAfterAnEditShowsTheNewResult) {
+  Calculate(QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("123456"));
+  Type(Edits[2], QStringLiteral("12345"));
+  EXPECT_EQ(Edits[3]->text(), QString());
+  QTest::mouseClick(Calcola, Qt::LeftButton);
+  EXPECT_EQ(Edits[3]->text(), QStringLiteral("IT09P0542811101000000012345"));
+}
 
 // ---- The other buttons ------------------------------------------------------
 

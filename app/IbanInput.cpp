@@ -1,0 +1,69 @@
+#include "IbanInput.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+constexpr std::size_t CodeLength = 5;
+constexpr int AccountLength = 12;
+
+bool IsControlOrBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
+
+bool IsDecimalDigits(std::string_view AText) {
+  return std::all_of(AText.begin(), AText.end(), [](char C) { return C >= '0' && C <= '9'; });
+}
+
+} // namespace
+
+std::string TrimControls(std::string_view AText) {
+  std::size_t First = 0;
+  std::size_t Last = AText.size();
+  while (First < Last && IsControlOrBlank(AText[First]))
+    ++First;
+  while (Last > First && IsControlOrBlank(AText[Last - 1]))
+    --Last;
+  return std::string(AText.substr(First, Last - First));
+}
+
+std::string PadLeftZeros(std::string_view AText, int ALength) {
+  std::string Result = TrimControls(AText);
+  if (ALength > 0 && Result.size() < static_cast<std::size_t>(ALength))
+    Result.insert(0, static_cast<std::size_t>(ALength) - Result.size(), '0');
+  return Result;
+}
+
+TIbanInputFault CheckIbanInput(const TIbanInput& AInput) {
+  const std::string Bank = TrimControls(AInput.Bank);
+  const std::string Branch = TrimControls(AInput.Branch);
+  const std::string Account = TrimControls(AInput.Account);
+  if (Bank.size() != CodeLength || Branch.size() != CodeLength || Account.empty())
+    return TIbanInputFault::Incomplete;
+  if (!IsDecimalDigits(Bank))
+    return TIbanInputFault::BankNotFiveDigits;
+  if (!IsDecimalDigits(Branch))
+    return TIbanInputFault::BranchNotFiveDigits;
+  if (Account.size() > static_cast<std::size_t>(AccountLength))
+    return TIbanInputFault::AccountTooLong;
+  return TIbanInputFault::None;
+}
+
+TItalianCodes ItalianCodes(const TIbanInput& AInput) {
+  return {TrimControls(AInput.Bank), TrimControls(AInput.Branch), PadLeftZeros(AInput.Account, AccountLength)};
+}
+
+std::string IbanInputMessage(TIbanInputFault AFault) {
+  switch (AFault) {
+  case TIbanInputFault::None:
+    return {};
+  case TIbanInputFault::Incomplete:
+    return "ATTENZIONE CI SONO DEI CAMPI OBBLIGATORI INCOMPLETI!";
+  case TIbanInputFault::BankNotFiveDigits:
+    return "ATTENZIONE IL CODICE ABI DEVE ESSERE DI 5 CIFRE!";
+  case TIbanInputFault::BranchNotFiveDigits:
+    return "ATTENZIONE IL CODICE CAB DEVE ESSERE DI 5 CIFRE!";
+  case TIbanInputFault::AccountTooLong:
+    return "ATTENZIONE IL CONTO CORRENTE NON PU\xD2 SUPERARE 12 CARATTERI!"; // Ò in Windows-1252
+  }
+  return {};
+}
