@@ -5,9 +5,11 @@
 #include "CommandLine.h"
 #include "CppWebBrowser.h"
 #include "Main.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 
 namespace {
 
@@ -29,9 +31,12 @@ int NorvaltoMain(int& AArgc, char** AArgv, const TMakerSettings& AMaker) {
     return CommandLine.ExitStatus;
   }
   PrepareWebEngineSandbox();
+  QuietWebEngineLog();
   TApplication Application(AArgc, AArgv);
   return Application.Execute([&] {
     Application.Initialize();
+    // An Italian program throughout, Qt's own texts too.
+    InstallQtTranslations(QLocale(QLocale::Italian, QLocale::Italy));
     Application.SetTitle(QStringLiteral("Norvalto"));
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("example.vesperon.Norvalto"));

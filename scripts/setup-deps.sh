@@ -11,6 +11,8 @@ packages=(
   libjpeg62-turbo-dev
   fonts-wine
   xvfb xauth
+  qt6-translations-l10n
+  openbox xdotool
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)

@@ -12,11 +12,22 @@
 
 #include <unistd.h>
 
+#include <iterator>
 #include <utility>
+
+// Messages below critical are off unless a rule turns them on; pages only
+// ever write those.
+Q_LOGGING_CATEGORY(NorvaltoWebLog, "norvalto.web", QtCriticalMsg)
 
 void PrepareWebEngineSandbox() {
   if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+// QT_LOGGING_RULES takes precedence over these rules.
+void QuietWebEngineLog() {
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
+                                                  "qt.webenginecontext.info=false"));
 }
 
 TWebBrowserPage::TWebBrowserPage(QWebEngineProfile* AProfile, QObject* AParent)
@@ -46,6 +57,14 @@ bool TWebBrowserPage::javaScriptConfirm(const QUrl&, const QString&) {
 
 bool TWebBrowserPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
   return false;
+}
+
+void TWebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel ALevel, const QString& AMessage,
+                                               int ALine, const QString& ASource) {
+  static const char* const Levels[] = {"info", "warning", "error"};
+  const auto Level = static_cast<std::size_t>(ALevel);
+  qCInfo(NorvaltoWebLog, "%s: %s (%s:%d)", Level < std::size(Levels) ? Levels[Level] : "?", qUtf8Printable(AMessage),
+         qUtf8Printable(ASource), ALine);
 }
 
 TCppWebBrowser::TCppWebBrowser(QWidget* AParent) : QWidget(AParent) {

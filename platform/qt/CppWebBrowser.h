@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -14,10 +15,21 @@ class QWebEngineView;
 // environment is left as it is.
 void PrepareWebEngineSandbox();
 
+// What the pages write to their console ("norvalto.web"), off unless
+// QT_LOGGING_RULES asks for it, e.g. QT_LOGGING_RULES="norvalto.web*=true".
+Q_DECLARE_LOGGING_CATEGORY(NorvaltoWebLog)
+
+// The web engine's description of its graphics set-up, written at its start
+// under "qt.webenginecontext", is for whoever debugs the engine, not for the
+// user: off, unless QT_LOGGING_RULES asks for it. Call before the
+// QApplication is created.
+void QuietWebEngineLog();
+
 // The page our browser shows. Nothing a page does reaches the program: a
 // request for a new window (a link with a target, window.open) goes to the
-// desktop's default browser, for http and https addresses only, and
-// JavaScript dialogs are not shown (they would block the owning window).
+// desktop's default browser, for http and https addresses only, JavaScript
+// dialogs are not shown (they would block the owning window), and console
+// messages go to NorvaltoWebLog.
 class TWebBrowserPage : public QWebEnginePage {
   Q_OBJECT
 public:
@@ -29,6 +41,9 @@ protected:
   bool javaScriptConfirm(const QUrl& ASecurityOrigin, const QString& AMsg) override;
   bool javaScriptPrompt(const QUrl& ASecurityOrigin, const QString& AMsg, const QString& ADefaultValue,
                         QString* AResult) override;
+  // To NorvaltoWebLog instead of standard error.
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel ALevel, const QString& AMessage, int ALine,
+                                const QString& ASource) override;
 
 private:
   void NewWindowRequested(QWebEngineNewWindowRequest& ARequest);

@@ -6,8 +6,11 @@
 
 #include "QtPrinters.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -30,7 +33,23 @@ struct TRunningWindow {
   QList<QSize> IconSizes;
   bool FieldsEmpty = false;
   bool CaretInBankCode = false;
+  QStringList ContextMenu; // the actions of an edit's context menu
 };
+
+// Opens AEdit's context menu as a right click does and reads its actions,
+// without their shortcuts.
+QStringList ContextMenuOf(QLineEdit* AEdit) {
+  QContextMenuEvent Event(QContextMenuEvent::Mouse, QPoint(5, 5), AEdit->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(AEdit, &Event);
+  QStringList Texts;
+  if (auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+    for (QAction* Action : Menu->actions())
+      if (!Action->isSeparator())
+        Texts << Action->text().section(QLatin1Char('\t'), 0, 0);
+    Menu->close();
+  }
+  return Texts;
+}
 
 TEST(Startup, ShowsTheMainWindowAndEsciEndsTheProgram) {
   TRunningWindow Running;
@@ -52,6 +71,7 @@ TEST(Startup, ShowsTheMainWindowAndEsciEndsTheProgram) {
       Running.FieldsEmpty = Running.FieldsEmpty && Edit->text().isEmpty();
     Running.CaretInBankCode =
         QApplication::focusWidget() == Main->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    Running.ContextMenu = ContextMenuOf(Main->findChild<QLineEdit*>(QStringLiteral("Edit1")));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("05428")); // takes keys
     QTest::mouseClick(Main->findChild<QPushButton*>(QStringLiteral("BitBtn3")), Qt::LeftButton);
   };
@@ -68,6 +88,9 @@ TEST(Startup, ShowsTheMainWindowAndEsciEndsTheProgram) {
   EXPECT_TRUE(Running.CaretInBankCode);
   for (int Size : {16, 32, 48})
     EXPECT_TRUE(Running.IconSizes.contains(QSize(Size, Size))) << Size;
+  // Qt's own texts in Italian, whatever the locale the tests run in (C).
+  EXPECT_EQ(Running.ContextMenu, (QStringList{"Ann&ulla", "&Rifai", "&Taglia", "&Copia", "&Incolla", "Elimina",
+                                              "Seleziona tutto"}));
   // The application object took its windows with it.
   EXPECT_EQ(TApplication::Instance(), nullptr);
   for (QWidget* W : QApplication::topLevelWidgets())

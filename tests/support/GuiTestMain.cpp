@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
   // Tests run as root in CI, where Chromium would refuse its sandbox.
   PrepareWebEngineSandbox();
+  QuietWebEngineLog();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

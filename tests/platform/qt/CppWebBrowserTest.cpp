@@ -8,6 +8,7 @@
 
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -290,6 +291,45 @@ TEST_F(WebBrowserTest, PageDialogsDoNotBlockTheProgram) {
   ASSERT_TRUE(WaitUntil([&] { return Result.isValid(); }));
   EXPECT_EQ(Result.toString(), QStringLiteral("no"));
   EXPECT_EQ(Dialogs, 0);
+}
+
+// What a page writes to its console, as Qt's message handler receives it.
+struct TLogged {
+  QString Category;
+  QString Text;
+};
+QList<TLogged> Logged;
+void RecordMessage(QtMsgType, const QMessageLogContext& AContext, const QString& AText) {
+  Logged << TLogged{QString::fromLatin1(AContext.category), AText};
+}
+
+// Console messages would end up on standard error at every load; they go to
+// the category norvalto.web, off unless the logging rules turn it on.
+TEST_F(WebBrowserTest, ConsoleMessagesGoToACategoryThatIsOffByDefault) {
+  ShowFirstPage();
+  Logged.clear();
+  const QtMessageHandler Before = qInstallMessageHandler(RecordMessage);
+  auto Log = [&](const QString& AWord) {
+    bool Done = false;
+    Browser->GetPage()->runJavaScript(QStringLiteral("console.log('%1'); console.error('%1'); true").arg(AWord),
+                                      [&](const QVariant&) { Done = true; });
+    WaitUntil([&] { return Done; });
+    WaitUntil([] { return false; }, 200); // console messages arrive apart
+  };
+  Log(QStringLiteral("spento"));
+  const QList<TLogged> WhenOff = Logged;
+  QLoggingCategory::setFilterRules(QStringLiteral("norvalto.web*=true"));
+  Log(QStringLiteral("acceso"));
+  QuietWebEngineLog(); // the rules as the program sets them
+  qInstallMessageHandler(Before);
+
+  EXPECT_TRUE(WhenOff.isEmpty()) << WhenOff.value(0).Text.toStdString();
+  ASSERT_EQ(Logged.size(), 2);
+  for (const TLogged& Message : Logged) {
+    EXPECT_EQ(Message.Category, QStringLiteral("norvalto.web"));
+    EXPECT_TRUE(Message.Text.contains(QStringLiteral("acceso"))) << Message.Text.toStdString();
+  }
+  EXPECT_TRUE(Logged.at(1).Text.startsWith(QStringLiteral("error: "))) << Logged.at(1).Text.toStdString();
 }
 
 TEST_F(WebBrowserTest, IsNoTabStop) {
