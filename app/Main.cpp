@@ -11,6 +11,7 @@
 #include "ThemeManager.h"
 
 #include <QTimer>
+#include <QUrl>
 
 using norvalto::TComponent;
 using norvalto::TIBAN;
@@ -54,6 +55,10 @@ TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
   for (QLineEdit* Code : {FUi->Edit1, FUi->Edit2, FUi->Edit3})
     connect(Code, &QLineEdit::textEdited, FUi->Edit4, &QLineEdit::clear);
 
+  // The panel's own page, for when the maker's pages are out of reach or
+  // not wanted.
+  FUi->CppWebBrowser1->SetFallbackPage(QUrl(QStringLiteral("qrc:/panel/pannello.html")));
+
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(10000);
@@ -74,7 +79,8 @@ void TMainDFM::ClearFields() {
 void TMainDFM::FormShow(QObject*) {
   ClearFields();
   FAdPage = 2;
-  FUi->CppWebBrowser1->Navigate(AdPageAddress(1));
+  TCppWebBrowser* Browser = FUi->CppWebBrowser1;
+  Browser->Navigate(FMaker.Ads ? AdPageAddress(1) : Browser->GetFallbackPage().toString());
 }
 
 // Built whole, however long the host: no address is cut short.
@@ -126,10 +132,13 @@ void TMainDFM::BitBtn4Click(QObject*) {
 
 void TMainDFM::BitBtn5Click(QObject*) { ClearFields(); }
 
-// Pages 1 to 4 in turn, one a tick; the outcome of a load is the browser's.
+// Pages 1 to 4 in turn, one a tick; the outcome of a load is the browser's,
+// which shows the panel's own page when one fails, so the next tick tries the
+// network again. Without advertising the panel's page stays.
 void TMainDFM::Timer1Timer(QObject*) {
   if (FAdPage == 5)
     FAdPage = 1;
-  FUi->CppWebBrowser1->Navigate(AdPageAddress(FAdPage));
+  if (FMaker.Ads)
+    FUi->CppWebBrowser1->Navigate(AdPageAddress(FAdPage));
   ++FAdPage;
 }

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -129,6 +130,12 @@ void TCppWebBrowser::CreateView() {
   QWebEngineSettings* Settings = FPage->settings();
   Settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   Settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  if (!FFallbackUrl.isEmpty()) {
+    // Our page takes the place of the engine's, which would run its scripts
+    // and offer to reload in English only to be replaced.
+    Settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    connect(FPage, &QWebEnginePage::loadingChanged, this, &TCppWebBrowser::LoadingChanged);
+  }
   emit PageCreated(FPage);
   FView = new QWebEngineView(this);
   FView->setFocusPolicy(Qt::ClickFocus);
@@ -136,6 +143,18 @@ void TCppWebBrowser::CreateView() {
   FView->setPage(FPage);
   layout()->addWidget(FView);
   LoadPending();
+}
+
+// An HTTP error answer still counts as a loaded page for the engine.
+void TCppWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& AInfo) {
+  const bool Failed = AInfo.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
+                      (AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
+                       AInfo.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && AInfo.errorCode() >= 400);
+  // A load given up for the next one (net::ERR_ABORTED) is no failure; and
+  // never the fallback again for itself: a broken resource would loop.
+  constexpr int Aborted = -3;
+  if (Failed && AInfo.errorCode() != Aborted && AInfo.url() != FFallbackUrl)
+    FPage->load(FFallbackUrl);
 }
 
 void TCppWebBrowser::LoadPending() {

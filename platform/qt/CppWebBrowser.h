@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
+class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -55,11 +56,13 @@ private:
 // The owner never waits for the web engine: the view (and with it Chromium)
 // is created only when there is an address to show and the widget has been
 // painted once, from a zero timer, so the window is on screen and takes keys
-// first. Until then Navigate only remembers the address. Loads are not
-// checked: an unreachable server shows the engine's error page and nothing
-// else changes. When the page's renderer process dies, the next Navigate
-// starts a new one and loads as usual (the engine does this itself; the
-// tests hold it to that). Not a tab stop; a click still focuses the page.
+// first. Until then Navigate only remembers the address. A load that fails
+// (no name resolution, a refused or timed-out connection, an HTTP error
+// answer) shows the fallback page, when one is set, instead of the engine's
+// error page; nothing else changes. When the page's renderer process dies,
+// the next Navigate starts a new one and loads as usual (the engine does
+// this itself; the tests hold it to that). Not a tab stop; a click still
+// focuses the page.
 class TCppWebBrowser : public QWidget {
   Q_OBJECT
 public:
@@ -68,6 +71,11 @@ public:
 
   // Loads AAddress (taken whole, of any length) as soon as the view exists.
   void Navigate(const QString& AAddress);
+
+  // A page of the program's own (a qrc: address, needing no network) shown
+  // when a load fails. Set before the first Navigate.
+  void SetFallbackPage(const QUrl& AUrl) { FFallbackUrl = AUrl; }
+  const QUrl& GetFallbackPage() const noexcept { return FFallbackUrl; }
 
   // The view and its page once created, else nullptr.
   QWebEngineView* GetView() const noexcept { return FView; }
@@ -86,11 +94,13 @@ private:
   void QueueViewCreation();
   void CreateView();
   void LoadPending();
+  void LoadingChanged(const QWebEngineLoadingInfo& AInfo);
 
   QWebEngineProfile* FProfile = nullptr;
   QWebEngineView* FView = nullptr;
   TWebBrowserPage* FPage = nullptr;
   QUrl FPendingUrl; // empty when no load is pending
+  QUrl FFallbackUrl;
   bool FPainted = false;
   bool FCreationQueued = false;
 };

@@ -18,12 +18,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineLoadingInfo>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -63,10 +66,28 @@ protected:
     return WaitForPage(AExpectedPage);
   }
 
-  QString Title() const {
-    auto* Browser = Form->findChild<TCppWebBrowser*>(QStringLiteral("CppWebBrowser1"));
-    return Browser->GetPage() ? Browser->GetPage()->title() : QString();
+  TCppWebBrowser* Browser() const { return Form->findChild<TCppWebBrowser*>(QStringLiteral("CppWebBrowser1")); }
+
+  QString Title() const { return Browser()->GetPage() ? Browser()->GetPage()->title() : QString(); }
+
+  // Waits until the panel shows its own page, wholly loaded, logo included.
+  bool ShowsOwnPage() const {
+    return WaitUntil([this] { return Recorder->Loaded(QUrl(PanelPage)); }) &&
+           Browser()->GetPage()->url() == QUrl(PanelPage) && Script(QStringLiteral("document.images[0].naturalWidth")) == 300;
   }
+
+  QVariant Script(const QString& AScript) const {
+    QVariant Result;
+    bool Done = false;
+    Browser()->GetPage()->runJavaScript(AScript, [&](const QVariant& AValue) {
+      Result = AValue;
+      Done = true;
+    });
+    WaitUntil([&] { return Done; });
+    return Result;
+  }
+
+  static inline const QString PanelPage = QStringLiteral("qrc:/panel/pannello.html");
 
   TAdServer Server;
   std::unique_ptr<TLoadRecorder> Recorder;
@@ -95,7 +116,9 @@ TEST_F(AdPanelTest, WithTheServerDownTheRotationGoesOnAndTheIbanCommandWorks) {
   ASSERT_EQ(WaitForPage(1), true);
   Server.Stop();
   EXPECT_EQ(Tick(2), false);
+  EXPECT_TRUE(ShowsOwnPage());
   EXPECT_EQ(Tick(3), false);
+  EXPECT_TRUE(ShowsOwnPage());
 
   auto* Edit1 = Form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
   auto* Edit2 = Form->findChild<QLineEdit*>(QStringLiteral("Edit2"));
@@ -166,6 +189,74 @@ TEST_F(AdPanelTest, InfoShowsTheSameAboutWindowEachTime) {
     Form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
+}
+
+// ---- The panel's own page -------------------------------------------------------
+
+struct TOutOfReachRow {
+  const char* Name;
+  std::function<void(TAdServer&)> Break;
+  QString Host; // empty: the local server's
+};
+
+void PrintTo(const TOutOfReachRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
+
+class OutOfReachTest : public AdPanelTest, public testing::WithParamInterface<TOutOfReachRow> {};
+
+// In place of the engine's error page (English, a Reload button, scripts):
+// ours, from the program, calm and in Italian. The next tick tries the
+// maker's site again and shows its page once it answers.
+TEST_P(OutOfReachTest, ThePanelShowsItsOwnPageUntilTheSiteAnswersAgain) {
+  const TOutOfReachRow& Row = GetParam();
+  if (!Row.Host.isEmpty()) {
+    Form = std::make_unique<TMainDFM>(TMakerSettings{Row.Host, QStringLiteral("posta@prova.example")});
+    Recorder = std::make_unique<TLoadRecorder>(Browser());
+  }
+  Row.Break(Server);
+  Show();
+  ASSERT_TRUE(ShowsOwnPage());
+  EXPECT_EQ(Title(), QStringLiteral("Vesperon"));
+  EXPECT_EQ(Script(QStringLiteral("document.documentElement.lang")), QStringLiteral("it"));
+  EXPECT_EQ(Script(QStringLiteral("document.scripts.length")), 0);
+  EXPECT_TRUE(Script(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("Norvalto")));
+  EXPECT_FALSE(Script(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("Reload")));
+  if (!Row.Host.isEmpty())
+    return; // that site never answers
+  Recorder->Loads.clear();
+  Form->Timer1Timer(Form->Timer1);
+  EXPECT_EQ(WaitForPage(2), false);
+  ASSERT_TRUE(ShowsOwnPage());
+
+  Server.FailWith({});
+  Server.Stop();
+  ASSERT_TRUE(Server.Start(Server.Port()));
+  ASSERT_EQ(Tick(3), true);
+  EXPECT_EQ(Title(), QStringLiteral("Pagina 3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, OutOfReachTest,
+    testing::Values(TOutOfReachRow{"ConnectionRefused", [](TAdServer& S) { S.Stop(); }, {}},
+                    TOutOfReachRow{"NotFound", [](TAdServer& S) { S.FailWith("404 Not Found"); }, {}},
+                    TOutOfReachRow{"ServerError", [](TAdServer& S) { S.FailWith("503 Service Unavailable"); }, {}},
+                    // A reserved name that never resolves.
+                    TOutOfReachRow{"NoSuchHost", [](TAdServer&) {}, QStringLiteral("www.vesperon.invalid")}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+// A build without advertising (NORVALTO_ADS off) shows our page from the
+// start and asks the network for nothing, tick after tick.
+TEST_F(AdPanelTest, WithoutAdvertisingThePanelShowsItsOwnPageAndNeverAsksTheSite) {
+  Form = std::make_unique<TMainDFM>(TMakerSettings{Server.Host(), QStringLiteral("posta@prova.example"), false});
+  Recorder = std::make_unique<TLoadRecorder>(Browser());
+  Show();
+  ASSERT_TRUE(ShowsOwnPage());
+  for (int Time = 0; Time < 5; ++Time)
+    Form->Timer1Timer(Form->Timer1);
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(Server.Requests(), 0);
+  EXPECT_EQ(Browser()->GetPage()->url(), QUrl(PanelPage));
+  for (const TLoadRecorder::TLoad& Load : Recorder->Loads)
+    EXPECT_EQ(Load.Url.scheme(), QStringLiteral("qrc")) << Load.Url.toString().toStdString();
 }
 
 } // namespace

@@ -32,7 +32,8 @@ inline bool WaitUntil(const std::function<bool()>& ADone, int ATimeout = LoadTim
 }
 
 // Serves /pubblicita/Pagina1.html ... Pagina4.html, each titled "Pagina N";
-// anything else is 404. One request per connection.
+// anything else is 404. One request per connection. Counts the requests,
+// and can answer every one with an HTTP error instead.
 class TAdServer : public QObject {
 public:
   TAdServer() { connect(&FServer, &QTcpServer::newConnection, this, &TAdServer::Accept); }
@@ -42,6 +43,11 @@ public:
   void Stop() { FServer.close(); }
   quint16 Port() const { return FPort ? FPort : FServer.serverPort(); }
   void KeepPort() { FPort = FServer.serverPort(); }
+
+  // Every answer from now on has this status line (e.g. "500 Internal Server
+  // Error") and a page of its own; empty: serve as usual.
+  void FailWith(const QByteArray& AStatus) { FFailure = AStatus; }
+  int Requests() const { return FRequests; }
 
   // The host as the program's settings name it: address and port.
   QString Host(const QString& AName = QStringLiteral("127.0.0.1")) const {
@@ -65,6 +71,7 @@ private:
     ASocket->setProperty("request", Request);
     if (!Request.contains("\r\n\r\n"))
       return;
+    ++FRequests;
     const QByteArray Path = Request.split(' ').value(1);
     QByteArray Status = "200 OK", Body;
     bool Found = false;
@@ -80,6 +87,10 @@ private:
       Status = "404 Not Found";
       Body = "<html><head><title>404</title></head></html>";
     }
+    if (!FFailure.isEmpty()) {
+      Status = FFailure;
+      Body = "<html><head><title>" + FFailure + "</title></head><body>" + FFailure + "</body></html>";
+    }
     ASocket->write("HTTP/1.1 " + Status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                    QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
     ASocket->disconnectFromHost();
@@ -87,4 +98,6 @@ private:
 
   QTcpServer FServer;
   quint16 FPort = 0;
+  QByteArray FFailure;
+  int FRequests = 0;
 };

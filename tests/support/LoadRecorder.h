@@ -44,5 +44,13 @@ public:
     return Result;
   }
 
+  // Whether a load of AUrl has succeeded.
+  bool Loaded(const QUrl& AUrl) const {
+    for (const TLoad& Load : Loads)
+      if (Load.Url == AUrl && Load.Ok)
+        return true;
+    return false;
+  }
+
   QList<TLoad> Loads;
 };
