@@ -10,8 +10,11 @@
 #include "TextCodec.h"
 #include "ThemeManager.h"
 
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 using norvalto::TComponent;
 using norvalto::TIBAN;
@@ -28,6 +31,7 @@ TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
   ScaleFontsForDesign(this);
   SetFixedSingleBorder(QSize(724, 465));
   FUi->StatusBar1->showMessage(QStringLiteral(" Sviluppato da Vesperon - ") + AMaker.WebAddress());
+  FUi->StatusBar1->setAccessibleName(FUi->StatusBar1->currentMessage().trimmed());
 
   TComponent* Owner = GetComponentOwner();
   ItalianBBAN1 = new TItalianBBAN(Owner);
@@ -50,6 +54,16 @@ TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
   connect(FUi->BitBtn3, &QPushButton::clicked, this, Guarded([this] { BitBtn3Click(FUi->BitBtn3); }));
   connect(FUi->BitBtn4, &QPushButton::clicked, this, Guarded([this] { BitBtn4Click(FUi->BitBtn4); }));
   connect(FUi->BitBtn5, &QPushButton::clicked, this, Guarded([this] { BitBtn5Click(FUi->BitBtn5); }));
+  // Standard keys for four buttons, on the whole window; no caption and no
+  // tab stop changes for them.
+  const std::pair<QKeySequence, QPushButton*> Keys[] = {
+      {QKeySequence(Qt::Key_F1), FUi->BitBtn2},
+      {QKeySequence(Qt::CTRL | Qt::Key_N), FUi->BitBtn5},
+      {QKeySequence(Qt::CTRL | Qt::Key_Q), FUi->BitBtn3},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), FUi->BitBtn4},
+  };
+  for (const auto& [Key, Button] : Keys)
+    connect(new QShortcut(Key, this), &QShortcut::activated, Button, &QAbstractButton::click);
   // A result next to codes it was not computed from could be copied and
   // used: editing any code takes it away.
   for (QLineEdit* Code : {FUi->Edit1, FUi->Edit2, FUi->Edit3})

@@ -3,6 +3,7 @@
 // display ends.
 #include "About.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -71,7 +72,6 @@ TEST_P(AboutControls, SitWhereTheWindowDefinitionPutsThem) {
   EXPECT_STREQ(W->metaObject()->className(), C.Kind);
   ASSERT_NE(W->parentWidget(), nullptr);
   EXPECT_EQ(W->parentWidget()->objectName(), QLatin1String(C.Parent));
-  EXPECT_EQ(W->accessibleName(), QLatin1String(C.Name));
   EXPECT_TRUE(W->isVisibleTo(&About));
   EXPECT_TRUE(W->isEnabled());
   if (C.Text) {
@@ -199,6 +199,26 @@ TEST_F(AboutTest, ShowsThePanelStretchedAndTheLogoCentred) {
   const QImage Expected = Logo->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(Shown.copy(QRect(Origin, LogoSize)), Expected);
   About.hide();
+}
+
+// --- Without sight -----------------------------------------------------
+
+// A screen reader says what a person sees: the caption, the texts, the
+// button's caption and the logo; never a designer's name.
+TEST_F(AboutTest, AccessibleNamesAreWhatAPersonSees) {
+  TAboutDFM About(Defaults);
+  auto Name = [](QWidget* AWidget) { return QAccessible::queryAccessibleInterface(AWidget)->text(QAccessible::Name); };
+  EXPECT_EQ(Name(&About), QStringLiteral("Informazioni su..."));
+  EXPECT_EQ(Name(Find<QWidget>(About, "BitBtn1")), QStringLiteral("ESCI"));
+  EXPECT_EQ(Name(Find<QWidget>(About, "Label1")), QStringLiteral("Norvalto"));
+  EXPECT_EQ(Name(Find<QWidget>(About, "Label6")), QStringLiteral("http://www.vesperon.example"));
+  EXPECT_EQ(Name(Find<QWidget>(About, "Label7")), QStringLiteral("info@vesperon.example"));
+  EXPECT_EQ(Name(Find<QWidget>(About, "Image2")), QStringLiteral("Logo di Vesperon"));
+  for (QWidget* W : About.findChildren<QWidget*>()) {
+    if (W->objectName().isEmpty())
+      continue;
+    EXPECT_NE(Name(W), W->objectName()) << W->objectName().toStdString();
+  }
 }
 
 // --- The links ---------------------------------------------------------

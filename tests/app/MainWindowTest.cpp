@@ -12,6 +12,7 @@
 #include "QtPrinters.h"
 #include "TestApplication.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
@@ -141,7 +142,6 @@ TEST_F(MainWindowTest, ControlsHaveTheirPlaceSizeTextAndTabStop) {
     ASSERT_NE(W, nullptr);
     EXPECT_TRUE(W->inherits(Row.ClassName));
     EXPECT_EQ(W->geometry(), Row.Geometry);
-    EXPECT_EQ(W->accessibleName(), QString::fromLatin1(Row.Name));
     EXPECT_EQ(bool(W->focusPolicy() & Qt::TabFocus), Row.TabStop);
     EXPECT_TRUE(W->isEnabled());
     EXPECT_TRUE(W->isVisible());
@@ -258,6 +258,107 @@ TEST_F(MainWindowTest, TextsFitTheirControls) {
   Calculate(QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("123456"));
   EXPECT_LE(Edits[3]->fontMetrics().horizontalAdvance(Edits[3]->text()),
             Edits[3]->contentsRect().width());
+}
+
+// ---- Without a mouse or sight ---------------------------------------------------
+
+struct TAccessibleRow {
+  const char* Control;
+  QString Name;
+  QAccessible::Role Role;
+};
+
+void PrintTo(const TAccessibleRow& ARow, std::ostream* AOut) {
+  *AOut << ARow.Control << " -> \"" << ARow.Name.toStdString() << '"';
+}
+
+class AccessibleNameTest : public MainWindowTest, public ::testing::WithParamInterface<TAccessibleRow> {};
+
+// A screen reader says what a person sees, never a designer's name.
+TEST_P(AccessibleNameTest, IsWhatAPersonSees) {
+  const TAccessibleRow& Row = GetParam();
+  QWidget* W = QLatin1String(Row.Control) == QLatin1String("MainDFM")
+                   ? Form.get()
+                   : Form->findChild<QWidget*>(QLatin1String(Row.Control));
+  ASSERT_NE(W, nullptr);
+  QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(W);
+  ASSERT_NE(Accessible, nullptr);
+  EXPECT_EQ(Accessible->text(QAccessible::Name), Row.Name);
+  EXPECT_EQ(Accessible->role(), Row.Role);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, AccessibleNameTest,
+    ::testing::Values(
+        TAccessibleRow{"MainDFM", QStringLiteral("Norvalto"), QAccessible::Client},
+        TAccessibleRow{"Edit1", QStringLiteral("ABI"), QAccessible::EditableText},
+        TAccessibleRow{"Edit2", QStringLiteral("CAB"), QAccessible::EditableText},
+        TAccessibleRow{"Edit3", QStringLiteral("Conto corrente"), QAccessible::EditableText},
+        TAccessibleRow{"Edit4", QStringLiteral("IBAN"), QAccessible::EditableText},
+        TAccessibleRow{"Label1", QStringLiteral("ABI"), QAccessible::StaticText},
+        TAccessibleRow{"Label2", QStringLiteral("CAB"), QAccessible::StaticText},
+        TAccessibleRow{"Label3", QStringLiteral("CONTO CORRENTE"), QAccessible::StaticText},
+        TAccessibleRow{"BitBtn1", QStringLiteral("CALCOLA IBAN"), QAccessible::Button},
+        TAccessibleRow{"BitBtn2", QStringLiteral("INFO"), QAccessible::Button},
+        TAccessibleRow{"BitBtn3", QStringLiteral("ESCI"), QAccessible::Button},
+        TAccessibleRow{"BitBtn4", QStringLiteral("COPIA"), QAccessible::Button},
+        TAccessibleRow{"BitBtn5", QStringLiteral("NUOVO"), QAccessible::Button},
+        TAccessibleRow{"StatusBar1", QStringLiteral("Sviluppato da Vesperon - http://www.prova.example"),
+                       QAccessible::StatusBar},
+        TAccessibleRow{"CppWebBrowser1", QStringLiteral("Pagine di Vesperon"), QAccessible::Client}),
+    [](const auto& Info) { return std::string(Info.param.Control); });
+
+TEST_F(MainWindowTest, NoControlIsAnnouncedByItsDesignName) {
+  for (QWidget* W : Form->findChildren<QWidget*>()) {
+    if (W->objectName().isEmpty())
+      continue;
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(W);
+    ASSERT_NE(Accessible, nullptr);
+    EXPECT_NE(Accessible->text(QAccessible::Name), W->objectName()) << W->objectName().toStdString();
+  }
+}
+
+// The labels name their edits, so that "ABI" is read with its field.
+TEST_F(MainWindowTest, LabelsAreTheBuddiesOfTheirEdits) {
+  for (int I = 0; I < 3; ++I) {
+    auto* Label = Form->findChild<QLabel*>(QStringLiteral("Label%1").arg(I + 1));
+    EXPECT_EQ(Label->buddy(), Edits[I]) << I;
+    QAccessibleInterface* Edit = QAccessible::queryAccessibleInterface(Edits[I]);
+    const auto Relations = Edit->relations(QAccessible::Label); // the labels of the edit
+    ASSERT_EQ(Relations.size(), 1) << I;
+    EXPECT_EQ(Relations.at(0).first->object(), Label) << I;
+  }
+}
+
+// Standard keys reach the buttons from wherever the focus is; no caption
+// shows an accelerator and the tab stops stay as they are (tested above).
+TEST_F(MainWindowTest, ShortcutsPressTheirButtons) {
+  Calculate(QStringLiteral("05428"), QStringLiteral("11101"), QStringLiteral("123456"));
+  Edits[2]->setFocus();
+  QApplication::clipboard()->setText(QStringLiteral("appunti di prova"));
+  Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("IT60X0542811101000000123456"));
+
+  Press(Qt::Key_N, Qt::ControlModifier);
+  for (QLineEdit* Edit : Edits)
+    EXPECT_TRUE(Edit->text().isEmpty()) << Edit->objectName().toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), Edits[0]);
+
+  Form->AboutDFM = new TAboutDFM(TMakerSettings{}, Form.get());
+  auto Owner = std::make_shared<int>(0);
+  bool AboutSeen = false;
+  WhenModal(Owner, [&](QWidget* AModal) {
+    AboutSeen = AModal == Form->AboutDFM;
+    QTest::mouseClick(AModal->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    CloseLater(AModal);
+  });
+  Press(Qt::Key_F1);
+  EXPECT_TRUE(AboutSeen);
+
+  Reactivate();
+  Edits[1]->setFocus();
+  Press(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(Form->isVisible());
 }
 
 // ---- Components -----------------------------------------------------------
