@@ -26,4 +26,4 @@ corpus="$build/corpus/$name"
 mkdir -p "$corpus"
 cp -n "$root/fuzz/corpus/$name"/* "$corpus/" 2>/dev/null || true
 ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=4096 -print_final_stats=1 "$@" "$corpus"
+  -max_len=4096 -print_final_stats=1 -artifact_prefix="$build/" "$@" "$corpus"
