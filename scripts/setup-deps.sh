@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   qt6-translations-l10n
   openbox xdotool
+  libcli11-dev libcsv-dev nlohmann-json3-dev python3-stdnum help2man
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)

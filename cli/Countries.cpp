@@ -1,0 +1,136 @@
+#include "Countries.h"
+
+#include <algorithm>
+
+namespace norvalto::cli {
+
+namespace {
+
+constexpr TPartSpec Digits(std::string_view Name, std::size_t Width) {
+  return {Name, Width, TCharacters::Digits};
+}
+constexpr TPartSpec Alphanumeric(std::string_view Name, std::size_t Width) {
+  return {Name, Width, TCharacters::DigitsAndLetters};
+}
+
+char Upper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+// A code as messages quote it: a long one cut short, so that a reason stays
+// short even for a field of a hundred thousand characters.
+std::string Quoted(std::string_view Text) {
+  constexpr std::size_t Shown = 24;
+  return "'" + std::string(Text.substr(0, Shown)) + (Text.size() > Shown ? "...'" : "'");
+}
+
+} // namespace
+
+// Widths and characters as the IBAN registry gives each country's BBAN.
+const std::vector<TCountry>& Countries() {
+  static const std::vector<TCountry> All = {
+      {"IT", {Digits("ABI", 5), Digits("CAB", 5), Alphanumeric("account", 12)}, true, "CIN"},
+      {"SM", {Digits("ABI", 5), Digits("CAB", 5), Alphanumeric("account", 12)}, true, "CIN"},
+      {"FR", {Digits("bank", 5), Digits("branch", 5), Alphanumeric("account", 11)}, true, "key"},
+      {"BE", {Digits("bank", 3), Digits("account", 7)}, false, "check digits"},
+      {"AT", {Digits("bank", 5), Digits("account", 11)}, false, ""},
+      {"GR", {Digits("bank", 3), Digits("branch", 4), Alphanumeric("account", 16)}, true, ""},
+  };
+  return All;
+}
+
+const TCountry* FindCountry(std::string_view Code) {
+  if (Code.size() != 2)
+    return nullptr;
+  for (const TCountry& Country : Countries())
+    if (Upper(Code[0]) == Country.Code[0] && Upper(Code[1]) == Country.Code[1])
+      return &Country;
+  return nullptr;
+}
+
+std::string CountryCodes() {
+  std::string Codes;
+  for (const TCountry& Country : Countries()) {
+    if (!Codes.empty())
+      Codes += ", ";
+    Codes += Country.Code;
+  }
+  return Codes;
+}
+
+std::string PartNames(const TCountry& Country) {
+  std::string Names;
+  for (std::size_t I = 0; I < Country.Parts.size(); ++I) {
+    if (I > 0)
+      Names += I + 1 == Country.Parts.size() ? " and " : ", ";
+    Names += Country.Parts[I].Name;
+  }
+  return Names;
+}
+
+std::optional<std::string> NormalisePart(const TPartSpec& Part, std::string_view Text, std::string& Out) {
+  while (!Text.empty() && IsBlank(Text.front()))
+    Text.remove_prefix(1);
+  while (!Text.empty() && IsBlank(Text.back()))
+    Text.remove_suffix(1);
+  const std::string Name(Part.Name);
+  if (Text.empty())
+    return Name + " is missing";
+  if (Text.size() > Part.Width)
+    return Name + " " + Quoted(Text) + " is longer than " + std::to_string(Part.Width) + " characters";
+  const bool Letters = Part.Characters == TCharacters::DigitsAndLetters;
+  Out.assign(Part.Width - Text.size(), '0');
+  for (char C : Text) {
+    const char U = Letters ? Upper(C) : C;
+    if (!((U >= '0' && U <= '9') || (Letters && U >= 'A' && U <= 'Z')))
+      return Name + " " + Quoted(Text) + " has a character that is not " +
+             (Letters ? "a digit or a letter" : "a digit");
+    Out += U;
+  }
+  return std::nullopt;
+}
+
+TIbanComposer::TIbanComposer() {
+  for (const TCountry& Country : Countries()) {
+    TCustomBBAN* Account = nullptr;
+    if (Country.Code == "IT")
+      Account = new TItalianBBAN(&FOwner);
+    else if (Country.Code == "SM")
+      Account = new TSanMarinoBBAN(&FOwner);
+    else if (Country.Code == "FR")
+      Account = new TFrenchBBAN(&FOwner);
+    else if (Country.Code == "BE")
+      Account = new TBelgianBBAN(&FOwner);
+    else if (Country.Code == "AT")
+      Account = new TAustrianBBAN(&FOwner);
+    else
+      Account = new TGreekBBAN(&FOwner);
+    FAccounts.push_back(Account);
+  }
+  FIban = new TIBAN(&FOwner);
+}
+
+TCustomBBAN& TIbanComposer::Account(const TCountry& Country) {
+  const auto& All = Countries();
+  return *FAccounts[static_cast<std::size_t>(&Country - All.data())];
+}
+
+void TIbanComposer::Compose(const TCountry& Country, const std::string* Codes, std::string& Iban) {
+  TCustomBBAN& Domestic = Account(Country);
+  Domestic.SetBank(Codes[0]);
+  if (Country.HasBranch) {
+    Domestic.SetBranch(Codes[1]);
+    Domestic.SetAccount(Codes[2]);
+  } else {
+    Domestic.SetAccount(Codes[1]);
+  }
+  if (FIban->GetDomesticBBAN() != &Domestic)
+    FIban->SetDomesticBBAN(&Domestic);
+  FIban->ReadIban(Iban);
+}
+
+std::string TIbanComposer::NationalCheck(const TCountry& Country) { return Account(Country).GetCheckDgt(); }
+
+std::string TIbanComposer::Bban(const TCountry& Country) { return Account(Country).GetBban(); }
+
+} // namespace norvalto::cli

@@ -1,0 +1,376 @@
+#include "CsvConvert.h"
+
+#include "Countries.h"
+
+#include <csv.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace norvalto::cli {
+
+namespace {
+
+constexpr std::size_t BlockSize = 1 << 20;
+constexpr std::uint64_t ProgressEvery = 4096;
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+
+// Column slots: what the converter reads of a row.
+enum TSlot : std::size_t { BankSlot, BranchSlot, AccountSlot, CountrySlot, SlotCount };
+constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+
+// libcsv trims blanks around unquoted fields by default; the fields are
+// read as they stand, and the codes trimmed where they are read.
+int NoBlanks(unsigned char) { return 0; }
+
+std::string HeaderKey(std::string_view Name) {
+  std::string Key;
+  for (char C : Name) {
+    if (C == ' ')
+      continue;
+    Key += C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
+  }
+  return Key;
+}
+
+// The slot a header names, or SlotCount.
+std::size_t SlotOfHeader(std::string_view Name) {
+  const std::string Key = HeaderKey(Name);
+  if (Key == "ABI" || Key == "BANK")
+    return BankSlot;
+  if (Key == "CAB" || Key == "BRANCH")
+    return BranchSlot;
+  if (Key == "CONTO" || Key == "CONTOCORRENTE" || Key == "C/C" || Key == "ACCOUNT")
+    return AccountSlot;
+  if (Key == "PAESE" || Key == "COUNTRY")
+    return CountrySlot;
+  return SlotCount;
+}
+
+// The delimiter of a first line: the most frequent of ; , TAB | outside
+// quotes, ";" when none is there.
+char DetectDelimiter(std::string_view Text) {
+  if (Text.substr(0, Bom.size()) == Bom)
+    Text.remove_prefix(Bom.size());
+  constexpr std::array<char, 4> Candidates = {';', ',', '\t', '|'};
+  std::array<std::size_t, 4> Counts{};
+  bool Quoted = false;
+  for (char C : Text) {
+    if (C == '"')
+      Quoted = !Quoted;
+    else if (!Quoted && (C == '\n' || C == '\r'))
+      break;
+    else if (!Quoted)
+      for (std::size_t I = 0; I < Candidates.size(); ++I)
+        Counts[I] += C == Candidates[I];
+  }
+  std::size_t Best = 0;
+  for (std::size_t I = 1; I < Candidates.size(); ++I)
+    if (Counts[I] > Counts[Best])
+      Best = I;
+  return Counts[Best] == 0 ? ';' : Candidates[Best];
+}
+
+class TConverter {
+public:
+  TConverter(std::FILE* In, std::FILE* Out, const TConvertOptions& Options, TConvertProgress* Progress)
+      : FIn(In), FOut(Out), FOptions(Options), FProgress(Progress) {
+    FDefaultCountry = FindCountry(Options.Country);
+    if (!FDefaultCountry)
+      throw TConvertError("unknown country '" + Options.Country + "' (the countries are " + CountryCodes() + ")");
+    FColumns.fill(NoColumn);
+    if (!Options.Columns.empty())
+      for (std::size_t Slot = 0; Slot < Options.Columns.size() && Slot < SlotCount; ++Slot)
+        FColumns[Slot] = Options.Columns[Slot] - 1;
+    else if (!Options.Header)
+      FColumns = {0, 1, 2, NoColumn};
+    FHeaderDone = !Options.Header;
+    if (csv_init(&FParser, 0) != 0)
+      throw std::runtime_error("out of memory");
+    csv_set_space_func(&FParser, NoBlanks);
+  }
+  ~TConverter() { csv_free(&FParser); }
+  TConverter(const TConverter&) = delete;
+  TConverter& operator=(const TConverter&) = delete;
+
+  TConvertSummary Run();
+
+private:
+  static void OnField(void* Text, std::size_t Length, void* Self);
+  static void OnRecord(int, void* Self);
+
+  void ProcessBlock(const char* Begin, const char* End);
+  void Feed(const char* Begin, const char* End);
+  void Finish();
+  void Emit(std::string_view Content, std::string_view LineEnd);
+  void EmitHeader(std::string_view Content, std::string_view LineEnd);
+  void ConvertRow();
+  void Fail(const std::string& Why);
+  void Write(std::string_view Text);
+  void Flush();
+
+  std::FILE* FIn;
+  std::FILE* FOut;
+  const TConvertOptions& FOptions;
+  TConvertProgress* FProgress;
+  const TCountry* FDefaultCountry = nullptr;
+  csv_parser FParser{};
+  char FDelimiter = ';';
+
+  std::array<std::size_t, SlotCount> FColumns{};
+  bool FHeaderDone = false;
+  std::vector<std::string> FHeaderFields;
+
+  // The record being read: its raw bytes and the fields the slots want.
+  std::string FRaw;
+  std::uint64_t FRecordLine = 1;
+  std::uint64_t FLine = 1;
+  bool FRecordEnded = false;
+  std::size_t FFieldCount = 0;
+  std::array<std::string, SlotCount> FFields;
+  std::array<bool, SlotCount> FSeen{};
+
+  // What a row gives.
+  TIbanComposer FComposer;
+  std::array<std::string, 3> FCodes;
+  std::string FIban;
+  std::string FError;
+  std::string FQuoted;
+
+  std::string FOutBuffer;
+  std::uint64_t FBytesRead = 0;
+  TConvertSummary FSummary;
+};
+
+void TConverter::OnField(void* Text, std::size_t Length, void* Self) {
+  auto& C = *static_cast<TConverter*>(Self);
+  const std::string_view Field(static_cast<const char*>(Text), Length);
+  if (!C.FHeaderDone) {
+    C.FHeaderFields.emplace_back(Field);
+  } else {
+    for (std::size_t Slot = 0; Slot < SlotCount; ++Slot) {
+      if (C.FColumns[Slot] == C.FFieldCount) {
+        C.FFields[Slot].assign(Field);
+        C.FSeen[Slot] = true;
+      }
+    }
+  }
+  ++C.FFieldCount;
+}
+
+void TConverter::OnRecord(int, void* Self) { static_cast<TConverter*>(Self)->FRecordEnded = true; }
+
+void TConverter::Fail(const std::string& Why) { throw TConvertError("line " + std::to_string(FRecordLine) + ": " + Why); }
+
+void TConverter::Write(std::string_view Text) {
+  FOutBuffer.append(Text);
+  if (FOutBuffer.size() >= BlockSize)
+    Flush();
+}
+
+void TConverter::Flush() {
+  if (!FOutBuffer.empty() && std::fwrite(FOutBuffer.data(), 1, FOutBuffer.size(), FOut) != FOutBuffer.size())
+    throw std::runtime_error(std::string("cannot write the output: ") + std::strerror(errno));
+  FOutBuffer.clear();
+}
+
+void TConverter::Feed(const char* Begin, const char* End) {
+  if (FRaw.empty())
+    FRecordLine = FLine;
+  const auto Length = static_cast<std::size_t>(End - Begin);
+  if (std::memchr(Begin, '\0', Length))
+    Fail("a NUL byte: this is not a CSV text");
+  FRaw.append(Begin, Length);
+  if (csv_parse(&FParser, Begin, Length, OnField, OnRecord, this) != Length)
+    Fail(csv_strerror(csv_error(&FParser)));
+}
+
+// The block is cut into pieces that end at a line end (CR, LF or CR LF):
+// only there can a record end. libcsv reads each piece; when it ends a record
+// the raw bytes gathered since the last one are that record.
+void TConverter::ProcessBlock(const char* Begin, const char* End) {
+  const char* P = Begin;
+  while (P != End) {
+    const char* Eol = P;
+    while (Eol != End && *Eol != '\n' && *Eol != '\r')
+      ++Eol;
+    if (Eol == End) {
+      Feed(P, End);
+      return;
+    }
+    const char* PieceEnd = Eol + 1;
+    if (*Eol == '\r' && PieceEnd != End && *PieceEnd == '\n')
+      ++PieceEnd;
+    Feed(P, PieceEnd);
+    const auto EolLength = static_cast<std::size_t>(PieceEnd - Eol);
+    ++FLine;
+    if (FRecordEnded) {
+      const std::string_view Raw(FRaw);
+      Emit(Raw.substr(0, Raw.size() - EolLength), Raw.substr(Raw.size() - EolLength));
+    } else if (FRaw.size() == EolLength) {
+      // A blank line between records: libcsv skips it, and so it stays.
+      Write(FRaw);
+      FRaw.clear();
+    }
+    P = PieceEnd;
+  }
+}
+
+// The last record may end without a line end. A line end fed to libcsv
+// (but not written) ends it, unless a quoted field is still open: then the
+// input is cut short, and not CSV. Quotes elsewhere are read as libcsv reads
+// them without its strict mode, so that a stray quote loses no row.
+void TConverter::Finish() {
+  if (!FRaw.empty()) {
+    if (csv_parse(&FParser, "\n", 1, OnField, OnRecord, this) != 1)
+      Fail(csv_strerror(csv_error(&FParser)));
+    if (!FRecordEnded)
+      Fail("a quoted field is not closed before the end of the input");
+    Emit(FRaw, {});
+  }
+  csv_fini(&FParser, OnField, OnRecord, this);
+  Flush();
+}
+
+void TConverter::EmitHeader(std::string_view Content, std::string_view LineEnd) {
+  if (FOptions.Columns.empty()) {
+    for (std::size_t Index = 0; Index < FHeaderFields.size(); ++Index) {
+      std::string_view Name = FHeaderFields[Index];
+      if (Index == 0 && Name.substr(0, Bom.size()) == Bom)
+        Name.remove_prefix(Bom.size());
+      const std::size_t Slot = SlotOfHeader(Name);
+      if (Slot != SlotCount && FColumns[Slot] == NoColumn)
+        FColumns[Slot] = Index;
+    }
+    const bool NeedBranch = FDefaultCountry->HasBranch && FColumns[CountrySlot] == NoColumn;
+    if (FColumns[BankSlot] == NoColumn)
+      Fail("the header has no ABI or bank column (give the columns with --columns)");
+    if (NeedBranch && FColumns[BranchSlot] == NoColumn)
+      Fail("the header has no CAB or branch column (give the columns with --columns)");
+    if (FColumns[AccountSlot] == NoColumn)
+      Fail("the header has no CONTO, CONTO CORRENTE, C/C or account column (give the columns with --columns)");
+  }
+  const char Delimiter[1] = {FDelimiter};
+  Write(Content);
+  Write({Delimiter, 1});
+  Write("IBAN");
+  Write({Delimiter, 1});
+  Write("ERROR");
+  Write(LineEnd);
+  FHeaderDone = true;
+}
+
+void TConverter::Emit(std::string_view Content, std::string_view LineEnd) {
+  if (!FHeaderDone) {
+    EmitHeader(Content, LineEnd);
+  } else {
+    ConvertRow();
+    const char Delimiter[1] = {FDelimiter};
+    Write(Content);
+    Write({Delimiter, 1});
+    Write(FIban);
+    Write({Delimiter, 1});
+    if (FError.find_first_of(std::string{FDelimiter, '"', '\r', '\n'}) == std::string::npos) {
+      Write(FError);
+    } else {
+      FQuoted.resize(FError.size() * 2 + 2);
+      FQuoted.resize(csv_write2(FQuoted.data(), FQuoted.size(), FError.data(), FError.size(), '"'));
+      Write(FQuoted);
+    }
+    Write(LineEnd);
+  }
+  FRaw.clear();
+  FRecordEnded = false;
+  FFieldCount = 0;
+  FSeen.fill(false);
+  if (FProgress && FSummary.RowsRead % ProgressEvery == 0)
+    FProgress->Update(FBytesRead, FSummary.RowsRead);
+}
+
+void TConverter::ConvertRow() {
+  ++FSummary.RowsRead;
+  FIban.clear();
+  FError.clear();
+  const TCountry* Country = FDefaultCountry;
+  if (FColumns[CountrySlot] != NoColumn && FSeen[CountrySlot]) {
+    std::string_view Code = FFields[CountrySlot];
+    while (!Code.empty() && (Code.front() == ' ' || Code.front() == '\t'))
+      Code.remove_prefix(1);
+    while (!Code.empty() && (Code.back() == ' ' || Code.back() == '\t'))
+      Code.remove_suffix(1);
+    if (!Code.empty()) {
+      Country = FindCountry(Code);
+      if (!Country) {
+        FError = "unknown country '" + std::string(Code) + "'";
+        ++FSummary.RowsWithErrors;
+        return;
+      }
+    }
+  }
+  const std::array<std::size_t, 3> Slots = {BankSlot, Country->HasBranch ? BranchSlot : AccountSlot, AccountSlot};
+  for (std::size_t Part = 0; Part < Country->Parts.size(); ++Part) {
+    const std::size_t Slot = Slots[Part];
+    if (FColumns[Slot] == NoColumn) {
+      FError = "no " + std::string(Country->Parts[Part].Name) + " column";
+    } else if (!FSeen[Slot]) {
+      FError = "too few fields";
+    } else if (auto Wrong = NormalisePart(Country->Parts[Part], FFields[Slot], FCodes[Part])) {
+      FError = std::move(*Wrong);
+    }
+    if (!FError.empty()) {
+      ++FSummary.RowsWithErrors;
+      return;
+    }
+  }
+  try {
+    FComposer.Compose(*Country, FCodes.data(), FIban);
+    ++FSummary.IbansWritten;
+  } catch (const Exception& E) {
+    FIban.clear();
+    FError = E.what();
+    ++FSummary.RowsWithErrors;
+  }
+}
+
+TConvertSummary TConverter::Run() {
+  std::vector<char> Block(BlockSize + 1);
+  std::size_t Carry = 0;
+  bool First = true;
+  for (;;) {
+    const std::size_t Read = std::fread(Block.data() + Carry, 1, BlockSize - Carry, FIn);
+    if (Read == 0 && std::ferror(FIn))
+      throw std::runtime_error(std::string("cannot read the input: ") + std::strerror(errno));
+    FBytesRead += Read;
+    std::size_t Length = Carry + Read;
+    const bool AtEnd = Read == 0;
+    if (First && Length > 0) {
+      FDelimiter = FOptions.Delimiter ? *FOptions.Delimiter : DetectDelimiter({Block.data(), Length});
+      csv_set_delim(&FParser, static_cast<unsigned char>(FDelimiter));
+      First = false;
+    }
+    // A CR at the end of a block waits for the next one, which may begin
+    // with the LF of the same line end.
+    Carry = !AtEnd && Length > 0 && Block[Length - 1] == '\r' ? 1 : 0;
+    ProcessBlock(Block.data(), Block.data() + Length - Carry);
+    if (Carry)
+      Block[0] = '\r';
+    if (AtEnd)
+      break;
+  }
+  Finish();
+  if (FProgress)
+    FProgress->Update(FBytesRead, FSummary.RowsRead);
+  return FSummary;
+}
+
+} // namespace
+
+TConvertSummary ConvertCsv(std::FILE* In, std::FILE* Out, const TConvertOptions& Options,
+                           TConvertProgress* Progress) {
+  TConverter Converter(In, Out, Options, Progress);
+  return Converter.Run();
+}
+
+} // namespace norvalto::cli

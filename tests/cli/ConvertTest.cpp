@@ -1,0 +1,241 @@
+// norvalto-cli convert, end to end through the built program, on fixture
+// files in the shapes offices export: every row comes out, in order, with
+// its bytes as they went in and two columns more.
+#include "ProgramRun.h"
+
+#include <csv.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Reading the output back -------------------------------------------------------
+
+using TRecord = std::vector<std::string>;
+
+// The records of Text as libcsv reads them, fields as they stand.
+std::vector<TRecord> ReadRecords(const std::string& Text, char Delimiter) {
+  struct TSink {
+    std::vector<TRecord> Records;
+    TRecord Current;
+  } Sink;
+  csv_parser Parser{};
+  csv_init(&Parser, 0);
+  csv_set_delim(&Parser, static_cast<unsigned char>(Delimiter));
+  csv_set_space_func(&Parser, [](unsigned char) { return 0; });
+  auto OnField = [](void* S, std::size_t Length, void* Data) {
+    static_cast<TSink*>(Data)->Current.emplace_back(static_cast<const char*>(S), Length);
+  };
+  auto OnRecord = [](int, void* Data) {
+    auto* Target = static_cast<TSink*>(Data);
+    Target->Records.push_back(std::move(Target->Current));
+    Target->Current.clear();
+  };
+  csv_parse(&Parser, Text.data(), Text.size(), OnField, OnRecord, &Sink);
+  csv_fini(&Parser, OnField, OnRecord, &Sink);
+  csv_free(&Parser);
+  return Sink.Records;
+}
+
+// The output without the two columns the converter adds: each record's
+// IBAN and ERROR, written as the converter writes them, are taken off in
+// front of its line end. What is left must be the input to the byte.
+std::string DropAddedColumns(const std::string& Output, char Delimiter) {
+  std::string Left = Output;
+  std::size_t From = 0;
+  for (const TRecord& Record : ReadRecords(Output, Delimiter)) {
+    if (Record.size() < 2)
+      return "record without the added columns";
+    std::string Error = Record.back();
+    if (Error.find_first_of(std::string{Delimiter, '"', '\r', '\n'}) != std::string::npos) {
+      std::string Quoted = "\"";
+      for (char C : Error)
+        Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
+      Error = Quoted + "\"";
+    }
+    const std::string Suffix = std::string(1, Delimiter) + Record[Record.size() - 2] + Delimiter + Error;
+    std::size_t At = Left.find(Suffix, From);
+    while (At != std::string::npos) {
+      const std::size_t After = At + Suffix.size();
+      if (After == Left.size() || Left[After] == '\r' || Left[After] == '\n')
+        break;
+      At = Left.find(Suffix, At + 1);
+    }
+    if (At == std::string::npos)
+      return "no added columns found for a record";
+    Left.erase(At, Suffix.size());
+    From = At;
+  }
+  return Left;
+}
+
+// ---- Fixtures ---------------------------------------------------------------------------
+
+struct TFixtureRow {
+  const char* Name;
+  const char* Input;
+  std::vector<std::string> Options;
+  const char* Expected; // expected output fixture
+  char Delimiter;
+  int Status;
+  const char* Summary;
+};
+
+void PrintTo(const TFixtureRow& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class ConvertFixture : public ::testing::TestWithParam<TFixtureRow> {};
+
+TEST_P(ConvertFixture, AddsIbanAndErrorKeepingEveryByte) {
+  const TFixtureRow& Row = GetParam();
+  std::vector<std::string> Arguments = {"convert", std::string(NORVALTO_CLI_FIXTURES) + "/" + Row.Input};
+  Arguments.insert(Arguments.end(), Row.Options.begin(), Row.Options.end());
+  const TProgramRun Run = RunCli(Arguments);
+  EXPECT_EQ(Run.Out, Fixture(Row.Expected));
+  EXPECT_EQ(Run.Status, Row.Status);
+  EXPECT_EQ(Run.Err, std::string("norvalto-cli convert: ") + Row.Summary + "\n");
+  EXPECT_EQ(DropAddedColumns(Run.Out, Row.Delimiter), Fixture(Row.Input));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ConvertFixture,
+    ::testing::Values(
+        // Semicolons, CR LF, Windows-1252 "Società" and "Caffè", an account a spreadsheet shortened.
+        TFixtureRow{"SemicolonCrLfWindows1252", "semicolon-crlf-1252.csv", {}, "semicolon-crlf-1252.expected.csv", ';',
+                    0, "3 rows read, 3 IBANs written, 0 rows with errors"},
+        // UTF-8 BOM, commas, quoted fields with a line break, doubled quotes and a delimiter inside.
+        TFixtureRow{"BomCommasQuotes", "bom-comma-quoted.csv", {}, "bom-comma-quoted.expected.csv", ',', 1,
+                    "3 rows read, 2 IBANs written, 1 row with errors"},
+        // Too few and too many fields, empty codes, a blank line, codes too long or with letters.
+        TFixtureRow{"Ragged", "ragged.csv", {}, "ragged.expected.csv", ';', 1,
+                    "6 rows read, 1 IBAN written, 5 rows with errors"},
+        TFixtureRow{"HeaderOnly", "header-only.csv", {}, "header-only.expected.csv", ';', 0,
+                    "0 rows read, 0 IBANs written, 0 rows with errors"},
+        TFixtureRow{"Empty", "empty.csv", {}, "empty.csv", ';', 0, "0 rows read, 0 IBANs written, 0 rows with errors"},
+        // A country column (any case, or empty for the default) and pipes.
+        TFixtureRow{"CountryColumn", "country-column.csv", {}, "country-column.expected.csv", '|', 1,
+                    "5 rows read, 4 IBANs written, 1 row with errors"},
+        TFixtureRow{"NoHeaderTabsColumns", "no-header.tsv", {"--no-header", "--columns", "1,2,4"},
+                    "no-header.expected.tsv", '\t', 0, "2 rows read, 2 IBANs written, 0 rows with errors"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// ---- Inputs that are not CSV, and the output file ------------------------------------
+
+class ConvertFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = fs::temp_directory_path() / ("norvalto-cli-test-" + std::to_string(::getpid()));
+    fs::create_directories(Folder);
+  }
+  void TearDown() override { fs::remove_all(Folder); }
+  std::string Path(const std::string& Name) const { return (Folder / Name).string(); }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(Folder))
+      Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+  fs::path Folder;
+};
+
+TEST_F(ConvertFiles, OutputIsWrittenWholeWithNothingLeftBeside) {
+  WriteFile(Path("in.csv"), Fixture("ragged.csv"));
+  const TProgramRun Run = RunCli({"convert", Path("in.csv"), "-o", Path("out.csv")});
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_EQ(ReadFile(Path("out.csv")), Fixture("ragged.expected.csv"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"in.csv", "out.csv"}));
+}
+
+struct TNotCsvRow {
+  const char* Name;
+  std::string Input;
+  const char* Message;
+};
+
+void PrintTo(const TNotCsvRow& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class NotCsv : public ConvertFiles, public ::testing::WithParamInterface<TNotCsvRow> {};
+
+// Stops with status 2 and the line, and leaves an existing output as it was.
+TEST_P(NotCsv, StopsNamingTheLineAndLeavesNoOutput) {
+  WriteFile(Path("in.csv"), GetParam().Input);
+  WriteFile(Path("out.csv"), "earlier output");
+  const TProgramRun Run = RunCli({"convert", Path("in.csv"), "-o", Path("out.csv")});
+  EXPECT_EQ(Run.Status, 2);
+  EXPECT_NE(Run.Err.find(GetParam().Message), std::string::npos) << Run.Err;
+  EXPECT_EQ(ReadFile(Path("out.csv")), "earlier output");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"in.csv", "out.csv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, NotCsv,
+    ::testing::Values(
+        TNotCsvRow{"UnterminatedQuote", Fixture("unterminated-quote.csv"),
+                   "line 3: a quoted field is not closed before the end of the input"},
+        TNotCsvRow{"NulByte", std::string("ABI;CAB;CONTO\n05428;11101;123456\n05428;1\0;1\n", 46),
+                   "line 3: a NUL byte"},
+        TNotCsvRow{"NoAccountColumn", "ABI;CAB;NOME\n05428;11101;Rossi\n", "line 1: the header has no CONTO"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(ConvertFiles, RefusesToWriteOverItsInput) {
+  WriteFile(Path("in.csv"), Fixture("ragged.csv"));
+  const TProgramRun Run = RunCli({"convert", Path("in.csv"), "-o", Path("in.csv")});
+  EXPECT_EQ(Run.Status, 2);
+  EXPECT_NE(Run.Err.find("refusing to write over the input"), std::string::npos) << Run.Err;
+  EXPECT_EQ(ReadFile(Path("in.csv")), Fixture("ragged.csv"));
+}
+
+TEST(ConvertStreams, StandardInputAndOutputWithDash) {
+  const TProgramRun Run = RunCli({"convert", "-"}, Fixture("semicolon-crlf-1252.csv"));
+  EXPECT_EQ(Run.Out, Fixture("semicolon-crlf-1252.expected.csv"));
+  EXPECT_EQ(Run.Status, 0);
+}
+
+// A field of 100,000 characters passes whole; an account of 100,000 gets a
+// short reason.
+TEST(ConvertStreams, HugeFields) {
+  const std::string Long(100'000, 'x');
+  const std::string Input = "ABI;CAB;CONTO;NOTE\n05428;11101;123456;" + Long + "\n05428;11101;" + Long + ";\n";
+  const TProgramRun Run = RunCli({"convert", "-"}, Input);
+  EXPECT_EQ(Run.Out, "ABI;CAB;CONTO;NOTE;IBAN;ERROR\n05428;11101;123456;" + Long +
+                         ";IT60X0542811101000000123456;\n05428;11101;" + Long +
+                         ";;;account 'xxxxxxxxxxxxxxxxxxxxxxxx...' is longer than 12 characters\n");
+  EXPECT_EQ(DropAddedColumns(Run.Out, ';'), Input);
+}
+
+// The progress bar is drawn on a terminal only: through a pipe, standard
+// error holds the summary alone; under a pseudo-terminal (script) it shows
+// the share read and the rows per second.
+TEST(ConvertProgress, OnATerminalOnly) {
+  std::string Input = "ABI;CAB;CONTO\n";
+  for (int I = 0; I < 10'000; ++I)
+    Input += "05428;11101;" + std::to_string(I) + "\n";
+  const TProgramRun Piped = RunCli({"convert", "-"}, Input);
+  EXPECT_EQ(Piped.Err, "norvalto-cli convert: 10000 rows read, 10000 IBANs written, 0 rows with errors\n");
+
+  const fs::path Folder = fs::temp_directory_path() / ("norvalto-cli-tty-" + std::to_string(::getpid()));
+  fs::create_directories(Folder);
+  WriteFile((Folder / "in.csv").string(), Input);
+  const std::string Command = std::string("script -qec '") + NORVALTO_CLI + " convert " + (Folder / "in.csv").string() +
+                              " -o " + (Folder / "out.csv").string() + "' /dev/null";
+  std::string Screen;
+  if (std::FILE* Pipe = ::popen(Command.c_str(), "r")) {
+    char Buffer[4096];
+    for (std::size_t N; (N = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
+      Screen.append(Buffer, N);
+    ::pclose(Pipe);
+  }
+  fs::remove_all(Folder);
+  EXPECT_NE(Screen.find("rows/s"), std::string::npos) << Screen;
+  EXPECT_NE(Screen.find("10000 rows read"), std::string::npos) << Screen;
+}
+
+} // namespace
