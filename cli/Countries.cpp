@@ -73,20 +73,26 @@ std::optional<std::string> NormalisePart(const TPartSpec& Part, std::string_view
     Text.remove_prefix(1);
   while (!Text.empty() && IsBlank(Text.back()))
     Text.remove_suffix(1);
-  const std::string Name(Part.Name);
   if (Text.empty())
-    return Name + " is missing";
+    return std::string(Part.Name) + " is missing";
   if (Text.size() > Part.Width)
-    return Name + " " + Quoted(Text) + " is longer than " + std::to_string(Part.Width) + " characters";
+    return std::string(Part.Name) + " " + Quoted(Text) + " is longer than " + std::to_string(Part.Width) +
+           " characters";
   const bool Letters = Part.Characters == TCharacters::DigitsAndLetters;
-  Out.assign(Part.Width - Text.size(), '0');
+  Out.resize(Part.Width);
+  const std::size_t Zeros = Part.Width - Text.size();
+  std::fill_n(Out.data(), Zeros, '0');
+  char* Code = Out.data() + Zeros;
+  bool Fits = true;
   for (char C : Text) {
-    const char U = Letters ? Upper(C) : C;
-    if (!((U >= '0' && U <= '9') || (Letters && U >= 'A' && U <= 'Z')))
-      return Name + " " + Quoted(Text) + " has a character that is not " +
-             (Letters ? "a digit or a letter" : "a digit");
-    Out += U;
+    const auto Digit = static_cast<unsigned char>(C - '0');
+    const auto Letter = static_cast<unsigned char>((C & ~0x20) - 'A'); // either case
+    Fits &= Digit <= 9 || (Letters && Letter <= 25);
+    *Code++ = Digit <= 9 ? C : static_cast<char>('A' + Letter);
   }
+  if (!Fits)
+    return std::string(Part.Name) + " " + Quoted(Text) + " has a character that is not " +
+           (Letters ? "a digit or a letter" : "a digit");
   return std::nullopt;
 }
 

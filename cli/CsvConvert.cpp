@@ -5,6 +5,7 @@
 #include <csv.h>
 
 #include <array>
+#include <memory>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -20,10 +21,6 @@ constexpr std::string_view Bom = "\xEF\xBB\xBF";
 // Column slots: what the converter reads of a row.
 enum TSlot : std::size_t { BankSlot, BranchSlot, AccountSlot, CountrySlot, SlotCount };
 constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
-
-// libcsv trims blanks around unquoted fields by default; the fields are
-// read as they stand, and the codes trimmed where they are read.
-int NoBlanks(unsigned char) { return 0; }
 
 std::string HeaderKey(std::string_view Name) {
   std::string Key;
@@ -73,6 +70,14 @@ char DetectDelimiter(std::string_view Text) {
   return Counts[Best] == 0 ? ';' : Candidates[Best];
 }
 
+// The first CR or LF in [Begin, End), or End.
+const char* FirstLineEnd(const char* Begin, const char* End) {
+  const auto* Lf = static_cast<const char*>(std::memchr(Begin, '\n', static_cast<std::size_t>(End - Begin)));
+  const char* Limit = Lf ? Lf : End;
+  const auto* Cr = static_cast<const char*>(std::memchr(Begin, '\r', static_cast<std::size_t>(Limit - Begin)));
+  return Cr ? Cr : Limit;
+}
+
 class TConverter {
 public:
   TConverter(std::FILE* In, std::FILE* Out, const TConvertOptions& Options, TConvertProgress* Progress)
@@ -87,9 +92,10 @@ public:
     else if (!Options.Header)
       FColumns = {0, 1, 2, NoColumn};
     FHeaderDone = !Options.Header;
+    if (FHeaderDone)
+      MapColumns();
     if (csv_init(&FParser, 0) != 0)
       throw std::runtime_error("out of memory");
-    csv_set_space_func(&FParser, NoBlanks);
   }
   ~TConverter() { csv_free(&FParser); }
   TConverter(const TConverter&) = delete;
@@ -107,6 +113,7 @@ private:
   void Emit(std::string_view Content, std::string_view LineEnd);
   void EmitHeader(std::string_view Content, std::string_view LineEnd);
   void ConvertRow();
+  void MapColumns();
   void Fail(const std::string& Why);
   void Write(std::string_view Text);
   void Flush();
@@ -120,11 +127,13 @@ private:
   char FDelimiter = ';';
 
   std::array<std::size_t, SlotCount> FColumns{};
+  std::vector<std::size_t> FSlotOfColumn; // the slot each column fills, or SlotCount
   bool FHeaderDone = false;
   std::vector<std::string> FHeaderFields;
 
   // The record being read: its raw bytes and the fields the slots want.
   std::string FRaw;
+  const char* FFirstNul = nullptr; // in the block being read
   std::uint64_t FRecordLine = 1;
   std::uint64_t FLine = 1;
   bool FRecordEnded = false;
@@ -138,6 +147,7 @@ private:
   std::string FIban;
   std::string FError;
   std::string FQuoted;
+  std::string FNeedsQuotes; // characters that make libcsv quote a field
 
   std::string FOutBuffer;
   std::uint64_t FBytesRead = 0;
@@ -150,9 +160,12 @@ void TConverter::OnField(void* Text, std::size_t Length, void* Self) {
   if (!C.FHeaderDone) {
     C.FHeaderFields.emplace_back(Field);
   } else {
-    for (std::size_t Slot = 0; Slot < SlotCount; ++Slot) {
-      if (C.FColumns[Slot] == C.FFieldCount) {
-        C.FFields[Slot].assign(Field);
+    if (C.FFieldCount < C.FSlotOfColumn.size()) {
+      if (const std::size_t Slot = C.FSlotOfColumn[C.FFieldCount]; Slot != SlotCount) {
+        std::string& Target = C.FFields[Slot];
+        Target.resize(Field.size());
+        if (!Field.empty())
+          std::memcpy(Target.data(), Field.data(), Field.size());
         C.FSeen[Slot] = true;
       }
     }
@@ -180,7 +193,7 @@ void TConverter::Feed(const char* Begin, const char* End) {
   if (FRaw.empty())
     FRecordLine = FLine;
   const auto Length = static_cast<std::size_t>(End - Begin);
-  if (std::memchr(Begin, '\0', Length))
+  if (Begin <= FFirstNul && FFirstNul < End)
     Fail("a NUL byte: this is not a CSV text");
   FRaw.append(Begin, Length);
   if (csv_parse(&FParser, Begin, Length, OnField, OnRecord, this) != Length)
@@ -191,11 +204,10 @@ void TConverter::Feed(const char* Begin, const char* End) {
 // only there can a record end. libcsv reads each piece; when it ends a record
 // the raw bytes gathered since the last one are that record.
 void TConverter::ProcessBlock(const char* Begin, const char* End) {
+  FFirstNul = static_cast<const char*>(std::memchr(Begin, '\0', static_cast<std::size_t>(End - Begin)));
   const char* P = Begin;
   while (P != End) {
-    const char* Eol = P;
-    while (Eol != End && *Eol != '\n' && *Eol != '\r')
-      ++Eol;
+    const char* Eol = FirstLineEnd(P, End);
     if (Eol == End) {
       Feed(P, End);
       return;
@@ -252,6 +264,7 @@ void TConverter::EmitHeader(std::string_view Content, std::string_view LineEnd) 
     if (FColumns[AccountSlot] == NoColumn)
       Fail("the header has no CONTO, CONTO CORRENTE, C/C or account column (give the columns with --columns)");
   }
+  MapColumns();
   const char Delimiter[1] = {FDelimiter};
   Write(Content);
   Write({Delimiter, 1});
@@ -262,24 +275,40 @@ void TConverter::EmitHeader(std::string_view Content, std::string_view LineEnd) 
   FHeaderDone = true;
 }
 
+void TConverter::MapColumns() {
+  FSlotOfColumn.clear();
+  for (std::size_t Slot = 0; Slot < SlotCount; ++Slot) {
+    if (FColumns[Slot] == NoColumn)
+      continue;
+    if (FSlotOfColumn.size() <= FColumns[Slot])
+      FSlotOfColumn.resize(FColumns[Slot] + 1, SlotCount);
+    if (FSlotOfColumn[FColumns[Slot]] == SlotCount)
+      FSlotOfColumn[FColumns[Slot]] = Slot;
+  }
+}
+
 void TConverter::Emit(std::string_view Content, std::string_view LineEnd) {
   if (!FHeaderDone) {
     EmitHeader(Content, LineEnd);
   } else {
     ConvertRow();
-    const char Delimiter[1] = {FDelimiter};
-    Write(Content);
-    Write({Delimiter, 1});
-    Write(FIban);
-    Write({Delimiter, 1});
-    if (FError.find_first_of(std::string{FDelimiter, '"', '\r', '\n'}) == std::string::npos) {
-      Write(FError);
-    } else {
+    std::string_view Error = FError;
+    if (!FError.empty() && FError.find_first_of(FNeedsQuotes) != std::string::npos) {
       FQuoted.resize(FError.size() * 2 + 2);
       FQuoted.resize(csv_write2(FQuoted.data(), FQuoted.size(), FError.data(), FError.size(), '"'));
-      Write(FQuoted);
+      Error = FQuoted;
     }
-    Write(LineEnd);
+    const std::size_t At = FOutBuffer.size();
+    FOutBuffer.resize(At + Content.size() + 1 + FIban.size() + 1 + Error.size() + LineEnd.size());
+    char* Out = FOutBuffer.data() + At;
+    for (std::string_view Piece : {Content, std::string_view(&FDelimiter, 1), std::string_view(FIban),
+                                   std::string_view(&FDelimiter, 1), Error, LineEnd}) {
+      if (!Piece.empty())
+        std::memcpy(Out, Piece.data(), Piece.size());
+      Out += Piece.size();
+    }
+    if (FOutBuffer.size() >= BlockSize)
+      Flush();
   }
   FRaw.clear();
   FRecordEnded = false;
@@ -335,25 +364,27 @@ void TConverter::ConvertRow() {
 }
 
 TConvertSummary TConverter::Run() {
-  std::vector<char> Block(BlockSize + 1);
+  const auto Storage = std::make_unique_for_overwrite<char[]>(BlockSize);
+  char* const Block = Storage.get();
   std::size_t Carry = 0;
   bool First = true;
   for (;;) {
-    const std::size_t Read = std::fread(Block.data() + Carry, 1, BlockSize - Carry, FIn);
+    const std::size_t Read = std::fread(Block + Carry, 1, BlockSize - Carry, FIn);
     if (Read == 0 && std::ferror(FIn))
       throw std::runtime_error(std::string("cannot read the input: ") + std::strerror(errno));
     FBytesRead += Read;
     std::size_t Length = Carry + Read;
     const bool AtEnd = Read == 0;
     if (First && Length > 0) {
-      FDelimiter = FOptions.Delimiter ? *FOptions.Delimiter : DetectDelimiter({Block.data(), Length});
+      FDelimiter = FOptions.Delimiter ? *FOptions.Delimiter : DetectDelimiter({Block, Length});
+      FNeedsQuotes = {FDelimiter, '"', '\r', '\n'};
       csv_set_delim(&FParser, static_cast<unsigned char>(FDelimiter));
       First = false;
     }
     // A CR at the end of a block waits for the next one, which may begin
     // with the LF of the same line end.
     Carry = !AtEnd && Length > 0 && Block[Length - 1] == '\r' ? 1 : 0;
-    ProcessBlock(Block.data(), Block.data() + Length - Carry);
+    ProcessBlock(Block, Block + Length - Carry);
     if (Carry)
       Block[0] = '\r';
     if (AtEnd)

@@ -1,0 +1,95 @@
+// Fuzz target for norvalto-cli convert. The first byte picks the delimiter,
+// whether the first row is a header and whether the columns are given; the
+// rest is the list. Input that is not CSV may be refused (TConvertError);
+// anything else must keep every row: the output read back with libcsv has
+// as many records as the input, each with the input's fields unchanged and
+// two more.
+#include "CsvConvert.h"
+
+#include <csv.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace norvalto::cli;
+
+namespace {
+
+using TRecord = std::vector<std::string>;
+
+struct TRecords {
+  std::vector<TRecord> All;
+  TRecord Current;
+};
+
+void OnField(void* Text, std::size_t Length, void* Data) {
+  static_cast<TRecords*>(Data)->Current.emplace_back(static_cast<const char*>(Text), Length);
+}
+
+void OnRecord(int, void* Data) {
+  auto* Records = static_cast<TRecords*>(Data);
+  Records->All.push_back(std::move(Records->Current));
+  Records->Current.clear();
+}
+
+std::vector<TRecord> ReadRecords(const char* Text, std::size_t Size, char Delimiter) {
+  TRecords Records;
+  csv_parser Parser{};
+  csv_init(&Parser, 0);
+  csv_set_delim(&Parser, static_cast<unsigned char>(Delimiter));
+  csv_parse(&Parser, Text, Size, OnField, OnRecord, &Records);
+  csv_fini(&Parser, OnField, OnRecord, &Records);
+  csv_free(&Parser);
+  return std::move(Records.All);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size < 1)
+    return 0;
+  TConvertOptions Options;
+  Options.Delimiter = ";,\t|"[Data[0] % 4];
+  Options.Header = (Data[0] & 4) == 0;
+  if (Data[0] & 8)
+    Options.Columns = {1, 2, 3};
+  const char* Text = reinterpret_cast<const char*>(Data + 1);
+  const std::size_t Length = Size - 1;
+
+  // fmemopen wants a buffer of at least one byte.
+  std::string Input(Text, Length);
+  Input.push_back('\0');
+  std::FILE* In = fmemopen(Input.data(), Length == 0 ? 1 : Length, "rb");
+  if (Length == 0)
+    std::fgetc(In); // nothing to read: the one byte is consumed
+  char* Output = nullptr;
+  std::size_t OutputSize = 0;
+  std::FILE* Out = open_memstream(&Output, &OutputSize);
+  bool Refused = false;
+  try {
+    ConvertCsv(In, Out, Options);
+  } catch (const TConvertError&) {
+    Refused = true;
+  }
+  std::fclose(In);
+  std::fclose(Out);
+  if (!Refused) {
+    const std::vector<TRecord> Before = ReadRecords(Text, Length, *Options.Delimiter);
+    const std::vector<TRecord> After = ReadRecords(Output, OutputSize, *Options.Delimiter);
+    if (Before.size() != After.size())
+      std::abort();
+    for (std::size_t R = 0; R < Before.size(); ++R) {
+      if (After[R].size() != Before[R].size() + 2)
+        std::abort();
+      for (std::size_t F = 0; F < Before[R].size(); ++F)
+        if (After[R][F] != Before[R][F])
+          std::abort();
+    }
+  }
+  std::free(Output);
+  return 0;
+}
