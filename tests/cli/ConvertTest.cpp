@@ -199,6 +199,16 @@ TEST(ConvertStreams, StandardInputAndOutputWithDash) {
   EXPECT_EQ(Run.Status, 0);
 }
 
+// A delimiter given wins over the one the first line suggests.
+TEST(ConvertStreams, DelimiterGiven) {
+  const std::string Input = "ABI;CAB;CONTO;NOTE,a,b,c,d\n05428;11101;123456;x,y,z,w,v\n";
+  const TProgramRun Detected = RunCli({"convert", "-"}, Input);
+  EXPECT_EQ(Detected.Status, 2); // commas: no ABI column
+  const TProgramRun Given = RunCli({"convert", "--delimiter", ";", "-"}, Input);
+  EXPECT_EQ(Given.Out, "ABI;CAB;CONTO;NOTE,a,b,c,d;IBAN;ERROR\n05428;11101;123456;x,y,z,w,v;IT60X0542811101000000123456;\n");
+  EXPECT_EQ(Given.Status, 0);
+}
+
 // A field of 100,000 characters passes whole; an account of 100,000 gets a
 // short reason.
 TEST(ConvertStreams, HugeFields) {
