@@ -12,14 +12,13 @@ target="${2:-bank_fuzz}"
 shift $(($# > 2 ? 2 : $#))
 build="$root/build-fuzz"
 "$root/scripts/setup-deps.sh" --fuzz
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  # The sanitizers and libFuzzer's coverage reach every library through
-  # NORVALTO_SANITIZE; the fuzz programs add libFuzzer's main at their link.
-  CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DNORVALTO_BUILD_FUZZ=ON -DNORVALTO_SANITIZE=fuzzer-no-link,address,undefined \
-    -DNORVALTO_BUILD_GUI=ON -DNORVALTO_BUILD_CLI=ON -DNORVALTO_BUILD_TESTS=OFF -DNORVALTO_BUILD_BENCH=OFF \
-    -DNORVALTO_INSTALL=OFF
-fi
+# Configured every time, so that a target added since the last run is known.
+# The sanitizers and libFuzzer's coverage reach every library through
+# NORVALTO_SANITIZE; the fuzz programs add libFuzzer's main at their link.
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DNORVALTO_BUILD_FUZZ=ON -DNORVALTO_SANITIZE=fuzzer-no-link,address,undefined \
+  -DNORVALTO_BUILD_GUI=ON -DNORVALTO_BUILD_CLI=ON -DNORVALTO_BUILD_TESTS=OFF -DNORVALTO_BUILD_BENCH=OFF \
+  -DNORVALTO_INSTALL=OFF >/dev/null
 cmake --build "$build" --target "$target" --parallel "$(nproc)"
 name="${target%_fuzz}"
 corpus="$build/corpus/$name"
