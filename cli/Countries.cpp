@@ -1,6 +1,7 @@
 #include "Countries.h"
 
 #include <algorithm>
+#include <array>
 
 namespace norvalto::cli {
 
@@ -13,15 +14,40 @@ constexpr TPartSpec Alphanumeric(std::string_view Name, std::size_t Width) {
   return {Name, Width, TCharacters::DigitsAndLetters};
 }
 
-char Upper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
-
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
+// Which bytes a code may hold, and their upper-case form: one table look-up
+// a character, since convert reads millions of codes.
+struct TByteTable {
+  std::array<bool, 256> Digit{};
+  std::array<bool, 256> DigitOrLetter{};
+  std::array<char, 256> Upper{};
+  constexpr TByteTable() {
+    for (std::size_t B = 0; B < 256; ++B) {
+      const bool IsDigit = B >= '0' && B <= '9';
+      const bool IsLetter = (B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z');
+      Digit[B] = IsDigit;
+      DigitOrLetter[B] = IsDigit || IsLetter;
+      Upper[B] = static_cast<char>(IsLetter ? B & ~std::size_t{0x20} : B);
+    }
+  }
+};
+constexpr TByteTable Bytes;
+
+char Upper(char C) { return Bytes.Upper[static_cast<unsigned char>(C)]; }
+
 // A code as messages quote it: a long one cut short, so that a reason stays
-// short even for a field of a hundred thousand characters.
+// short even for a field of a hundred thousand characters. The cut never
+// splits a UTF-8 sequence (a Windows-1252 text loses at most a few
+// characters more).
 std::string Quoted(std::string_view Text) {
   constexpr std::size_t Shown = 24;
-  return "'" + std::string(Text.substr(0, Shown)) + (Text.size() > Shown ? "...'" : "'");
+  if (Text.size() <= Shown)
+    return "'" + std::string(Text) + "'";
+  std::size_t Cut = Shown;
+  while (Cut > Shown - 4 && (static_cast<unsigned char>(Text[Cut]) & 0xC0) == 0x80)
+    --Cut;
+  return "'" + std::string(Text.substr(0, Cut)) + "...'";
 }
 
 } // namespace
@@ -79,16 +105,16 @@ std::optional<std::string> NormalisePart(const TPartSpec& Part, std::string_view
     return std::string(Part.Name) + " " + Quoted(Text) + " is longer than " + std::to_string(Part.Width) +
            " characters";
   const bool Letters = Part.Characters == TCharacters::DigitsAndLetters;
+  const std::array<bool, 256>& Allowed = Letters ? Bytes.DigitOrLetter : Bytes.Digit;
   Out.resize(Part.Width);
   const std::size_t Zeros = Part.Width - Text.size();
   std::fill_n(Out.data(), Zeros, '0');
   char* Code = Out.data() + Zeros;
   bool Fits = true;
   for (char C : Text) {
-    const auto Digit = static_cast<unsigned char>(C - '0');
-    const auto Letter = static_cast<unsigned char>((C & ~0x20) - 'A'); // either case
-    Fits &= Digit <= 9 || (Letters && Letter <= 25);
-    *Code++ = Digit <= 9 ? C : static_cast<char>('A' + Letter);
+    const auto Byte = static_cast<unsigned char>(C);
+    Fits &= Allowed[Byte];
+    *Code++ = Bytes.Upper[Byte];
   }
   if (!Fits)
     return std::string(Part.Name) + " " + Quoted(Text) + " has a character that is not " +

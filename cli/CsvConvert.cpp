@@ -109,12 +109,13 @@ private:
 
   void ProcessBlock(const char* Begin, const char* End);
   void Feed(const char* Begin, const char* End);
+  bool IsBlank(std::string_view Text) const; // only spaces and tabs that do not delimit
   void Finish();
   void Emit(std::string_view Content, std::string_view LineEnd);
   void EmitHeader(std::string_view Content, std::string_view LineEnd);
   void ConvertRow();
   void MapColumns();
-  void Fail(const std::string& Why);
+  [[noreturn]] void Fail(const std::string& Why, std::uint64_t Line);
   void Write(std::string_view Text);
   void Flush();
 
@@ -175,7 +176,9 @@ void TConverter::OnField(void* Text, std::size_t Length, void* Self) {
 
 void TConverter::OnRecord(int, void* Self) { static_cast<TConverter*>(Self)->FRecordEnded = true; }
 
-void TConverter::Fail(const std::string& Why) { throw TConvertError("line " + std::to_string(FRecordLine) + ": " + Why); }
+void TConverter::Fail(const std::string& Why, std::uint64_t Line) {
+  throw TConvertError("line " + std::to_string(Line) + ": " + Why);
+}
 
 void TConverter::Write(std::string_view Text) {
   FOutBuffer.append(Text);
@@ -190,44 +193,60 @@ void TConverter::Flush() {
 }
 
 void TConverter::Feed(const char* Begin, const char* End) {
-  if (FRaw.empty())
-    FRecordLine = FLine;
   const auto Length = static_cast<std::size_t>(End - Begin);
   if (Begin <= FFirstNul && FFirstNul < End)
-    Fail("a NUL byte: this is not a CSV text");
-  FRaw.append(Begin, Length);
+    Fail("a NUL byte: this is not a CSV text", FLine);
   if (csv_parse(&FParser, Begin, Length, OnField, OnRecord, this) != Length)
-    Fail(csv_strerror(csv_error(&FParser)));
+    Fail(csv_strerror(csv_error(&FParser)), FRecordLine);
 }
 
 // The block is cut into pieces that end at a line end (CR, LF or CR LF):
 // only there can a record end. libcsv reads each piece; when it ends a record
-// the raw bytes gathered since the last one are that record.
+// the raw bytes since the last one are that record. They are read where they
+// lie in the block and copied only when a record runs over into the next.
 void TConverter::ProcessBlock(const char* Begin, const char* End) {
   FFirstNul = static_cast<const char*>(std::memchr(Begin, '\0', static_cast<std::size_t>(End - Begin)));
+  const char* Record = Begin; // where the bytes of the current record in this block begin
   const char* P = Begin;
   while (P != End) {
     const char* Eol = FirstLineEnd(P, End);
     if (Eol == End) {
       Feed(P, End);
-      return;
+      break;
     }
     const char* PieceEnd = Eol + 1;
     if (*Eol == '\r' && PieceEnd != End && *PieceEnd == '\n')
       ++PieceEnd;
     Feed(P, PieceEnd);
-    const auto EolLength = static_cast<std::size_t>(PieceEnd - Eol);
     ++FLine;
+    const std::string_view LineEnd(Eol, static_cast<std::size_t>(PieceEnd - Eol));
     if (FRecordEnded) {
-      const std::string_view Raw(FRaw);
-      Emit(Raw.substr(0, Raw.size() - EolLength), Raw.substr(Raw.size() - EolLength));
-    } else if (FRaw.size() == EolLength) {
-      // A blank line between records: libcsv skips it, and so it stays.
+      std::string_view Raw(Record, static_cast<std::size_t>(Eol - Record));
+      if (!FRaw.empty()) {
+        FRaw.append(Raw);
+        Raw = FRaw;
+      }
+      Emit(Raw, LineEnd);
+      Record = PieceEnd;
+      FRecordLine = FLine;
+    } else if (IsBlank(FRaw) && IsBlank({Record, static_cast<std::size_t>(Eol - Record)})) {
+      // A line of nothing or blanks between records: libcsv skips it, and so it stays.
       Write(FRaw);
+      Write({Record, static_cast<std::size_t>(PieceEnd - Record)});
       FRaw.clear();
+      Record = PieceEnd;
+      FRecordLine = FLine;
     }
     P = PieceEnd;
   }
+  FRaw.append(Record, End);
+}
+
+bool TConverter::IsBlank(std::string_view Text) const {
+  for (char C : Text)
+    if ((C != ' ' && C != '\t') || C == FDelimiter)
+      return false;
+  return true;
 }
 
 // The last record may end without a line end. A line end fed to libcsv
@@ -235,11 +254,13 @@ void TConverter::ProcessBlock(const char* Begin, const char* End) {
 // input is cut short, and not CSV. Quotes elsewhere are read as libcsv reads
 // them without its strict mode, so that a stray quote loses no row.
 void TConverter::Finish() {
-  if (!FRaw.empty()) {
+  if (IsBlank(FRaw)) {
+    Write(FRaw);
+  } else {
     if (csv_parse(&FParser, "\n", 1, OnField, OnRecord, this) != 1)
-      Fail(csv_strerror(csv_error(&FParser)));
+      Fail(csv_strerror(csv_error(&FParser)), FRecordLine);
     if (!FRecordEnded)
-      Fail("a quoted field is not closed before the end of the input");
+      Fail("a quoted field is not closed before the end of the input", FRecordLine);
     Emit(FRaw, {});
   }
   csv_fini(&FParser, OnField, OnRecord, this);
@@ -258,11 +279,12 @@ void TConverter::EmitHeader(std::string_view Content, std::string_view LineEnd) 
     }
     const bool NeedBranch = FDefaultCountry->HasBranch && FColumns[CountrySlot] == NoColumn;
     if (FColumns[BankSlot] == NoColumn)
-      Fail("the header has no ABI or bank column (give the columns with --columns)");
+      Fail("the header has no ABI or bank column (give the columns with --columns)", FRecordLine);
     if (NeedBranch && FColumns[BranchSlot] == NoColumn)
-      Fail("the header has no CAB or branch column (give the columns with --columns)");
+      Fail("the header has no CAB or branch column (give the columns with --columns)", FRecordLine);
     if (FColumns[AccountSlot] == NoColumn)
-      Fail("the header has no CONTO, CONTO CORRENTE, C/C or account column (give the columns with --columns)");
+      Fail("the header has no CONTO, CONTO CORRENTE, C/C or account column (give the columns with --columns)",
+           FRecordLine);
   }
   MapColumns();
   const char Delimiter[1] = {FDelimiter};
@@ -298,15 +320,7 @@ void TConverter::Emit(std::string_view Content, std::string_view LineEnd) {
       FQuoted.resize(csv_write2(FQuoted.data(), FQuoted.size(), FError.data(), FError.size(), '"'));
       Error = FQuoted;
     }
-    const std::size_t At = FOutBuffer.size();
-    FOutBuffer.resize(At + Content.size() + 1 + FIban.size() + 1 + Error.size() + LineEnd.size());
-    char* Out = FOutBuffer.data() + At;
-    for (std::string_view Piece : {Content, std::string_view(&FDelimiter, 1), std::string_view(FIban),
-                                   std::string_view(&FDelimiter, 1), Error, LineEnd}) {
-      if (!Piece.empty())
-        std::memcpy(Out, Piece.data(), Piece.size());
-      Out += Piece.size();
-    }
+    FOutBuffer.append(Content).append(1, FDelimiter).append(FIban).append(1, FDelimiter).append(Error).append(LineEnd);
     if (FOutBuffer.size() >= BlockSize)
       Flush();
   }

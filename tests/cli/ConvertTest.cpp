@@ -182,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "line 3: a quoted field is not closed before the end of the input"},
         TNotCsvRow{"NulByte", std::string("ABI;CAB;CONTO\n05428;11101;123456\n05428;1\0;1\n", 46),
                    "line 3: a NUL byte"},
+        // The line of the NUL itself, not the line where its record began.
+        TNotCsvRow{"NulInQuotedLineBreak", std::string("ABI;CAB;CONTO\n\"05428\n\0\";11101;1\n", 29),
+                   "line 3: a NUL byte"},
         TNotCsvRow{"NoAccountColumn", "ABI;CAB;NOME\n05428;11101;Rossi\n", "line 1: the header has no CONTO"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -208,6 +211,42 @@ TEST(ConvertStreams, DelimiterGiven) {
   EXPECT_EQ(Given.Out, "ABI;CAB;CONTO;NOTE,a,b,c,d;IBAN;ERROR\n05428;11101;123456;x,y,z,w,v;IT60X0542811101000000123456;\n");
   EXPECT_EQ(Given.Status, 0);
 }
+
+struct TStreamRow {
+  const char* Name;
+  std::string Input;
+  std::string Out;
+  int Status;
+};
+
+void PrintTo(const TStreamRow& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class ConvertLines : public ::testing::TestWithParam<TStreamRow> {};
+
+TEST_P(ConvertLines, KeepsWhatIsNoRecordAsItCame) {
+  const TProgramRun Run = RunCli({"convert", "-"}, GetParam().Input);
+  EXPECT_EQ(Run.Out, GetParam().Out);
+  EXPECT_EQ(Run.Status, GetParam().Status);
+}
+
+const std::string Header = "ABI;CAB;CONTO\r\n";
+const std::string HeaderOut = "ABI;CAB;CONTO;IBAN;ERROR\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stdin, ConvertLines,
+    ::testing::Values(
+        // libcsv reads no record in a line of blanks: it passes through, and
+        // the IBAN goes on the line of the next record.
+        TStreamRow{"BlankLinesBetweenRecords", Header + "  \r\n\t\r\n05428;11101;123456\r\n",
+                   HeaderOut + "  \r\n\t\r\n05428;11101;123456;IT60X0542811101000000123456;\r\n", 0},
+        TStreamRow{"BlanksAtTheEnd", Header + "05428;11101;123456\r\n   ",
+                   HeaderOut + "05428;11101;123456;IT60X0542811101000000123456;\r\n   ", 0},
+        // A long UTF-8 account is quoted short, never cut inside a character.
+        TStreamRow{"LongUtf8AccountQuotedWhole", Header + "05428;11101;" + "\xC3\xA8" + std::string(23, 'x') + "\xC3\xA8\r\n",
+                   HeaderOut + "05428;11101;\xC3\xA8" + std::string(23, 'x') + "\xC3\xA8;;account '\xC3\xA8" +
+                       std::string(22, 'x') + "...' is longer than 12 characters\r\n",
+                   1}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 // A field of 100,000 characters passes whole; an account of 100,000 gets a
 // short reason.
