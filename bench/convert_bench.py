@@ -43,13 +43,18 @@ def generate(path, rows):
             out.write(f"{abi};{cab};{account}\r\n")
 
 
-def run(command):
-    """Seconds of wall time and the peak resident memory (kB) of one run."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+def run(command, output):
+    """Wall seconds and CPU seconds (user + system) of one run, its standard
+    output written to the file output. CPU time holds steady when other
+    builds share the machine; wall time does not."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    subprocess.run(command, check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(output, "wb") as out:
+        subprocess.run(command, check=True, stdout=out, stderr=subprocess.DEVNULL)
     seconds = time.perf_counter() - start
-    return seconds, max(before, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return seconds, cpu
 
 
 def verify(path):
@@ -76,19 +81,37 @@ def main():
     accounts = os.path.join(work, "accounts.csv")
     generate(accounts, rows)
     size = os.path.getsize(accounts)
-    floor_times, tight_times, convert_times = [], [], []
-    for _ in range(3):
-        floor_times.append(run([floor, accounts, os.path.join(work, "floor.csv")])[0])
-        tight_times.append(run([floor, "--tight", accounts, os.path.join(work, "floor.csv")])[0])
-        convert_times.append(run([cli, "convert", accounts, "-o", os.path.join(work, "converted.csv")])[0])
-    checked = verify(os.path.join(work, "converted.csv"))
-    floor_best, tight_best, convert_best = min(floor_times), min(tight_times), min(convert_times)
-    print(f"list: {rows:,} Italian accounts, {size / 1e6:.1f} MB (best of 3 runs each)")
-    print(f"floor, line by line (copy, append 27 characters): {floor_best:.3f} s")
-    print(f"floor, tight (megabyte blocks, memchr):           {tight_best:.3f} s")
-    print(f"norvalto-cli convert:                             {convert_best:.3f} s, {rows / convert_best:,.0f} rows/s")
-    print(f"ratio: {convert_best / floor_best:.2f} x the line-by-line floor (goal: at most 2), "
-          f"{convert_best / tight_best:.2f} x the tight one")
+    floor_out = os.path.join(work, "floor.csv")
+    converted = os.path.join(work, "converted.csv")
+    placed = os.path.join(work, "placed.csv")
+    # Each program writes its result into a file the same way: the floors
+    # with fopen, convert through its standard output. convert -o adds a
+    # temporary file, fsync and rename, timed apart.
+    floor_times, tight_times, convert_times, placed_times = [], [], [], []
+    for _ in range(5):
+        floor_times.append(run([floor, accounts, floor_out], os.devnull))
+        tight_times.append(run([floor, "--tight", accounts, floor_out], os.devnull))
+        convert_times.append(run([cli, "convert", accounts], converted))
+        placed_times.append(run([cli, "convert", accounts, "-o", placed], os.devnull))
+    checked = verify(converted)
+    if open(converted, "rb").read() != open(placed, "rb").read():
+        raise SystemExit("convert -o wrote another file than convert to standard output")
+
+    def best(times, which):
+        return min(t[which] for t in times)
+
+    print(f"list: {rows:,} Italian accounts, {size / 1e6:.1f} MB (best of 5 runs each)")
+    print("                                                  wall      CPU")
+    for name, times in [("floor, line by line (copy, append 27 characters)", floor_times),
+                        ("floor, tight (megabyte blocks, memchr)", tight_times),
+                        ("norvalto-cli convert > file", convert_times),
+                        ("norvalto-cli convert -o file (fsync, rename)", placed_times)]:
+        print(f"{name:<50}{best(times, 0):.3f} s   {best(times, 1):.3f} s")
+    for which, label in [(0, "wall"), (1, "CPU")]:
+        convert_best = best(convert_times, which)
+        print(f"ratio ({label}): {convert_best / best(floor_times, which):.2f} x the line-by-line floor (goal: at most 2), "
+              f"{convert_best / best(tight_times, which):.2f} x the tight one")
+    print(f"convert: {rows / best(convert_times, 0):,.0f} rows/s")
     print(f"output checked against an independent computation: {checked:,} rows right")
 
 

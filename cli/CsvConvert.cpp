@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t BlockSize = 1 << 20;
 constexpr std::uint64_t ProgressEvery = 4096;
 constexpr std::string_view Bom = "\xEF\xBB\xBF";
+// No account list has a record this long; an input that does has most likely
+// a quote left open, and would otherwise be held in memory to its end.
+constexpr std::size_t RecordLimit = std::size_t{16} << 20;
 
 // Column slots: what the converter reads of a row.
 enum TSlot : std::size_t { BankSlot, BranchSlot, AccountSlot, CountrySlot, SlotCount };
@@ -240,6 +243,8 @@ void TConverter::ProcessBlock(const char* Begin, const char* End) {
     P = PieceEnd;
   }
   FRaw.append(Record, End);
+  if (FRaw.size() > RecordLimit)
+    Fail("a record longer than 16 MiB: is a quoted field left open?", FRecordLine);
 }
 
 bool TConverter::IsBlank(std::string_view Text) const {
@@ -270,10 +275,7 @@ void TConverter::Finish() {
 void TConverter::EmitHeader(std::string_view Content, std::string_view LineEnd) {
   if (FOptions.Columns.empty()) {
     for (std::size_t Index = 0; Index < FHeaderFields.size(); ++Index) {
-      std::string_view Name = FHeaderFields[Index];
-      if (Index == 0 && Name.substr(0, Bom.size()) == Bom)
-        Name.remove_prefix(Bom.size());
-      const std::size_t Slot = SlotOfHeader(Name);
+      const std::size_t Slot = SlotOfHeader(FHeaderFields[Index]);
       if (Slot != SlotCount && FColumns[Slot] == NoColumn)
         FColumns[Slot] = Index;
     }
@@ -389,16 +391,23 @@ TConvertSummary TConverter::Run() {
     FBytesRead += Read;
     std::size_t Length = Carry + Read;
     const bool AtEnd = Read == 0;
+    std::size_t Skip = 0;
     if (First && Length > 0) {
       FDelimiter = FOptions.Delimiter ? *FOptions.Delimiter : DetectDelimiter({Block, Length});
       FNeedsQuotes = {FDelimiter, '"', '\r', '\n'};
       csv_set_delim(&FParser, static_cast<unsigned char>(FDelimiter));
+      // The BOM goes out as it came, and libcsv never sees it: a header
+      // field in quotes after it is then still a quoted field.
+      if (std::string_view(Block, Length).substr(0, Bom.size()) == Bom) {
+        Write(Bom);
+        Skip = Bom.size();
+      }
       First = false;
     }
     // A CR at the end of a block waits for the next one, which may begin
     // with the LF of the same line end.
     Carry = !AtEnd && Length > 0 && Block[Length - 1] == '\r' ? 1 : 0;
-    ProcessBlock(Block, Block + Length - Carry);
+    ProcessBlock(Block + Skip, Block + Length - Carry);
     if (Carry)
       Block[0] = '\r';
     if (AtEnd)

@@ -185,6 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The line of the NUL itself, not the line where its record began.
         TNotCsvRow{"NulInQuotedLineBreak", std::string("ABI;CAB;CONTO\n\"05428\n\0\";11101;1\n", 29),
                    "line 3: a NUL byte"},
+        // An open quote early in a long list stops the run there, rather than
+        // holding the rest of the list in memory.
+        TNotCsvRow{"QuoteLeftOpenInALongList",
+                   "ABI;CAB;CONTO\n05428;11101;\"123456\n" + std::string(17 << 20, 'x') + "\n05428;11101;123456\n",
+                   "line 2: a record longer than 16 MiB"},
         TNotCsvRow{"NoAccountColumn", "ABI;CAB;NOME\n05428;11101;Rossi\n", "line 1: the header has no CONTO"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -241,6 +246,10 @@ INSTANTIATE_TEST_SUITE_P(
                    HeaderOut + "  \r\n\t\r\n05428;11101;123456;IT60X0542811101000000123456;\r\n", 0},
         TStreamRow{"BlanksAtTheEnd", Header + "05428;11101;123456\r\n   ",
                    HeaderOut + "05428;11101;123456;IT60X0542811101000000123456;\r\n   ", 0},
+        // Quoted header names after a BOM are still names.
+        TStreamRow{"BomThenQuotedHeader", "\xEF\xBB\xBF\"ABI\";\"CAB\";\"CONTO\"\r\n05428;11101;123456\r\n",
+                   "\xEF\xBB\xBF\"ABI\";\"CAB\";\"CONTO\";IBAN;ERROR\r\n05428;11101;123456;IT60X0542811101000000123456;\r\n",
+                   0},
         // A long UTF-8 account is quoted short, never cut inside a character.
         TStreamRow{"LongUtf8AccountQuotedWhole", Header + "05428;11101;" + "\xC3\xA8" + std::string(23, 'x') + "\xC3\xA8\r\n",
                    HeaderOut + "05428;11101;\xC3\xA8" + std::string(23, 'x') + "\xC3\xA8;;account '\xC3\xA8" +
