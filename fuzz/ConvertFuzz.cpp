@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,12 @@ void OnRecord(int, void* Data) {
   Records->Current.clear();
 }
 
+// A leading UTF-8 BOM is no part of the first field, as convert reads it.
 std::vector<TRecord> ReadRecords(const char* Text, std::size_t Size, char Delimiter) {
+  if (Size >= 3 && std::memcmp(Text, "\xEF\xBB\xBF", 3) == 0) {
+    Text += 3;
+    Size -= 3;
+  }
   TRecords Records;
   csv_parser Parser{};
   csv_init(&Parser, 0);
