@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TNotCsvRow{"UnterminatedQuote", Fixture("unterminated-quote.csv"),
                    "line 3: a quoted field is not closed before the end of the input"},
-        TNotCsvRow{"NulByte", std::string("ABI;CAB;CONTO\n05428;11101;123456\n05428;1\0;1\n", 46),
+        TNotCsvRow{"NulByte", std::string("ABI;CAB;CONTO\n05428;11101;123456\n05428;1\0;1\n", 44),
                    "line 3: a NUL byte"},
         // The line of the NUL itself, not the line where its record began.
         TNotCsvRow{"NulInQuotedLineBreak", std::string("ABI;CAB;CONTO\n\"05428\n\0\";11101;1\n", 29),
