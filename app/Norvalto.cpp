@@ -33,10 +33,11 @@ int NorvaltoMain(int& AArgc, char** AArgv, const TMakerSettings& AMaker) {
   PrepareWebEngineSandbox();
   QuietWebEngineLog();
   TApplication Application(AArgc, AArgv);
+  std::unique_ptr<QTranslator> QtItalian;
   return Application.Execute([&] {
     Application.Initialize();
     // An Italian program throughout, Qt's own texts too.
-    InstallQtTranslations(QLocale(QLocale::Italian, QLocale::Italy));
+    QtItalian = InstallQtTranslations(QLocale(QLocale::Italian, QLocale::Italy));
     Application.SetTitle(QStringLiteral("Norvalto"));
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("example.vesperon.Norvalto"));

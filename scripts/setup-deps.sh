@@ -12,7 +12,7 @@ packages=(
   fonts-wine
   xvfb xauth
   qt6-translations-l10n
-  openbox xdotool
+  openbox xdotool xclip
   libcli11-dev libcsv-dev nlohmann-json3-dev python3-stdnum help2man
 )
 if [[ "${1:-}" == "--fuzz" ]]; then

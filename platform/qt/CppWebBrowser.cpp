@@ -1,7 +1,9 @@
 #include "CppWebBrowser.h"
 
 #include <QChildEvent>
+#include <QOpenGLWidget>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -25,8 +27,12 @@ void PrepareWebEngineSandbox() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-// QT_LOGGING_RULES takes precedence over these rules.
+// QT_LOGGING_RULES takes precedence over these rules. Chromium's own log
+// (errors such as a GPU command buffer given up at exit) is kept to fatal
+// ones unless the user passes Chromium flags of their own.
 void QuietWebEngineLog() {
+  if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
                                                   "qt.webenginecontext.info=false"));
 }
@@ -70,6 +76,15 @@ void TWebBrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel ALe
 
 TCppWebBrowser::TCppWebBrowser(QWidget* AParent) : QWidget(AParent) {
   setFocusPolicy(Qt::NoFocus);
+  // The view draws through OpenGL, and on X11 Qt makes a window's native
+  // window anew when the first such child turns up in it. Made while the
+  // program runs, the new one would lose the keys typed meanwhile and,
+  // without a window manager, the keyboard focus for good (no shortcut works
+  // then). This hidden child, which never draws, has the window made for
+  // OpenGL from the start. (Platforms without OpenGL, such as offscreen,
+  // cannot hold one.)
+  if (QGuiApplication::platformName() == u"xcb")
+    (new QOpenGLWidget(this))->hide();
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
 }

@@ -21,9 +21,10 @@ void PrepareWebEngineSandbox();
 Q_DECLARE_LOGGING_CATEGORY(NorvaltoWebLog)
 
 // The web engine's description of its graphics set-up, written at its start
-// under "qt.webenginecontext", is for whoever debugs the engine, not for the
-// user: off, unless QT_LOGGING_RULES asks for it. Call before the
-// QApplication is created.
+// under "qt.webenginecontext", and Chromium's own log below fatal errors are
+// for whoever debugs the engine, not for the user: off, unless
+// QT_LOGGING_RULES or QTWEBENGINE_CHROMIUM_FLAGS asks otherwise. Call before
+// the QApplication is created.
 void QuietWebEngineLog();
 
 // The page our browser shows. Nothing a page does reaches the program: a

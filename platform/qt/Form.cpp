@@ -81,7 +81,10 @@ void TForm::CentreOnScreen() {
 bool TForm::eventFilter(QObject* AObject, QEvent* AEvent) {
   if (AEvent->type() == QEvent::KeyPress && AObject->isWidgetType()) {
     auto* Widget = static_cast<QWidget*>(AObject);
-    QWidget* Focused = QApplication::focusWidget();
+    // The form's own focus widget, which takes the keys typed in it: the
+    // application's is empty while the window is not active, which a bare X
+    // server leaves it at start, and Qt still delivers keys to this one.
+    QWidget* Focused = focusWidget();
     // A key travels up the parents when the focused control ignores it; act
     // on its first delivery only.
     if (Widget->window() == this && (Widget == Focused || (!Focused && Widget == this)))

@@ -7,15 +7,14 @@
 
 #include <cstdio>
 
-bool InstallQtTranslations(const QLocale& ALocale) {
+std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& ALocale) {
   const QString Folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  auto* Translator = new QTranslator(QCoreApplication::instance());
+  auto Translator = std::make_unique<QTranslator>();
   // qtbase holds the texts of the widgets; "qt_" would add those of modules
   // the program does not use.
   if (Translator->load(ALocale, QStringLiteral("qtbase"), QStringLiteral("_"), Folder) &&
-      QCoreApplication::installTranslator(Translator))
-    return true;
-  delete Translator;
+      QCoreApplication::installTranslator(Translator.get()))
+    return Translator;
   static bool Told = false;
   if (!Told) {
     Told = true;
@@ -23,5 +22,5 @@ bool InstallQtTranslations(const QLocale& ALocale) {
                          "Qt's own texts stay in English.\n",
                  qUtf8Printable(ALocale.name()), qUtf8Printable(Folder));
   }
-  return false;
+  return nullptr;
 }

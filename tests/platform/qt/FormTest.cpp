@@ -78,6 +78,28 @@ TEST_F(FormTest, EnterOnAFocusedButtonPressesItOnceWithOrWithoutPreview) {
   }
 }
 
+// A window that is not active still takes the keys sent to it (a bare X
+// server leaves a new window so), and they go to its focused control: Enter
+// there presses the button as it does in an active window.
+TEST_F(FormTest, EnterPressesTheFocusedButtonOfAWindowThatIsNotActive) {
+  Form->SetKeyPreview(true);
+  Button->setFocus();
+  QWidget Active;
+  Active.show();
+  Active.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Active));
+  ASSERT_FALSE(Form->isActiveWindow());
+  ASSERT_EQ(Form->focusWidget(), Button);
+
+  QTest::keyClick(Form->windowHandle(), Qt::Key_Return); // as the window system delivers it
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Form->focusWidget(), Button);
+  EXPECT_TRUE(Keys.isEmpty());
+  QTest::keyClick(Form->windowHandle(), Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Keys, QStringLiteral("\r")) << "Shift+Enter goes to the form";
+}
+
 TEST_F(FormTest, PreviewSeesCharactersFirstAndCanSwallowThem) {
   Form->SetKeyPreview(true);
   Edit->setFocus();
