@@ -4,8 +4,8 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <array>
-#include <memory>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -14,7 +14,7 @@ namespace norvalto::cli {
 
 namespace {
 
-constexpr std::size_t BlockSize = 1 << 20;
+constexpr std::size_t OutputBlock = 1 << 20; // written at a time
 constexpr std::uint64_t ProgressEvery = 4096;
 constexpr std::string_view Bom = "\xEF\xBB\xBF";
 // No account list has a record this long; an input that does has most likely
@@ -50,22 +50,26 @@ std::size_t SlotOfHeader(std::string_view Name) {
 }
 
 // The delimiter of a first line: the most frequent of ; , TAB | outside
-// quotes, ";" when none is there.
-char DetectDelimiter(std::string_view Text) {
-  if (Text.substr(0, Bom.size()) == Bom)
-    Text.remove_prefix(Bom.size());
+// quotes, ";" when none is there. Nothing while the line may go on past
+// Text (Whole: Text is all the input).
+std::optional<char> DetectDelimiter(std::string_view Text, bool Whole) {
   constexpr std::array<char, 4> Candidates = {';', ',', '\t', '|'};
   std::array<std::size_t, 4> Counts{};
   bool Quoted = false;
+  bool LineEnded = false;
   for (char C : Text) {
     if (C == '"')
       Quoted = !Quoted;
     else if (!Quoted && (C == '\n' || C == '\r'))
-      break;
+      LineEnded = true;
     else if (!Quoted)
       for (std::size_t I = 0; I < Candidates.size(); ++I)
         Counts[I] += C == Candidates[I];
+    if (LineEnded)
+      break;
   }
+  if (!LineEnded && !Whole)
+    return std::nullopt;
   std::size_t Best = 0;
   for (std::size_t I = 1; I < Candidates.size(); ++I)
     if (Counts[I] > Counts[Best])
@@ -107,6 +111,8 @@ public:
   TConvertSummary Run();
 
 private:
+  std::size_t Read(char* Into, std::size_t Size);
+  std::size_t Start(std::string_view FirstBlock);
   static void OnField(void* Text, std::size_t Length, void* Self);
   static void OnRecord(int, void* Self);
 
@@ -185,7 +191,7 @@ void TConverter::Fail(const std::string& Why, std::uint64_t Line) {
 
 void TConverter::Write(std::string_view Text) {
   FOutBuffer.append(Text);
-  if (FOutBuffer.size() >= BlockSize)
+  if (FOutBuffer.size() >= OutputBlock)
     Flush();
 }
 
@@ -323,7 +329,7 @@ void TConverter::Emit(std::string_view Content, std::string_view LineEnd) {
       Error = FQuoted;
     }
     FOutBuffer.append(Content).append(1, FDelimiter).append(FIban).append(1, FDelimiter).append(Error).append(LineEnd);
-    if (FOutBuffer.size() >= BlockSize)
+    if (FOutBuffer.size() >= OutputBlock)
       Flush();
   }
   FRaw.clear();
@@ -379,39 +385,60 @@ void TConverter::ConvertRow() {
   }
 }
 
+std::size_t TConverter::Read(char* Into, std::size_t Size) {
+  const std::size_t Got = std::fread(Into, 1, Size, FIn);
+  if (Got == 0 && std::ferror(FIn))
+    throw std::runtime_error(std::string("cannot read the input: ") + std::strerror(errno));
+  FBytesRead += Got;
+  return Got;
+}
+
+// Sets the delimiter from the first block and writes the BOM, which libcsv
+// never sees: a header name in quotes after it is then still a quoted
+// field. Returns how many bytes of the block that took.
+std::size_t TConverter::Start(std::string_view FirstBlock) {
+  std::size_t Skip = 0;
+  if (FirstBlock.substr(0, Bom.size()) == Bom) {
+    Write(Bom);
+    Skip = Bom.size();
+  }
+  FDelimiter = FOptions.Delimiter ? *FOptions.Delimiter : *DetectDelimiter(FirstBlock.substr(Skip), true);
+  FNeedsQuotes = {FDelimiter, '"', '\r', '\n'};
+  csv_set_delim(&FParser, static_cast<unsigned char>(FDelimiter));
+  return Skip;
+}
+
 TConvertSummary TConverter::Run() {
-  const auto Storage = std::make_unique_for_overwrite<char[]>(BlockSize);
-  char* const Block = Storage.get();
-  std::size_t Carry = 0;
-  bool First = true;
+  const std::size_t BlockSize = std::max<std::size_t>(FOptions.ReadSize, 4);
+  std::vector<char> Block(BlockSize);
+  // The first block grows until it holds the whole first line, which tells
+  // the delimiter (or the whole input, or a record past the limit).
+  std::size_t Length = 0;
+  bool AtEnd = false;
   for (;;) {
-    const std::size_t Read = std::fread(Block + Carry, 1, BlockSize - Carry, FIn);
-    if (Read == 0 && std::ferror(FIn))
-      throw std::runtime_error(std::string("cannot read the input: ") + std::strerror(errno));
-    FBytesRead += Read;
-    std::size_t Length = Carry + Read;
-    const bool AtEnd = Read == 0;
-    std::size_t Skip = 0;
-    if (First && Length > 0) {
-      FDelimiter = FOptions.Delimiter ? *FOptions.Delimiter : DetectDelimiter({Block, Length});
-      FNeedsQuotes = {FDelimiter, '"', '\r', '\n'};
-      csv_set_delim(&FParser, static_cast<unsigned char>(FDelimiter));
-      // The BOM goes out as it came, and libcsv never sees it: a header
-      // field in quotes after it is then still a quoted field.
-      if (std::string_view(Block, Length).substr(0, Bom.size()) == Bom) {
-        Write(Bom);
-        Skip = Bom.size();
-      }
-      First = false;
-    }
+    if (Length == Block.size())
+      Block.resize(Block.size() * 2);
+    const std::size_t Got = Read(Block.data() + Length, Block.size() - Length);
+    Length += Got;
+    AtEnd = Got == 0;
+    if (AtEnd || FOptions.Delimiter || Length > RecordLimit ||
+        DetectDelimiter(std::string_view(Block.data(), Length), false))
+      break;
+  }
+  std::size_t Skip = Start({Block.data(), Length});
+  for (;;) {
     // A CR at the end of a block waits for the next one, which may begin
     // with the LF of the same line end.
-    Carry = !AtEnd && Length > 0 && Block[Length - 1] == '\r' ? 1 : 0;
-    ProcessBlock(Block + Skip, Block + Length - Carry);
-    if (Carry)
-      Block[0] = '\r';
+    const std::size_t Carry = !AtEnd && Length > 0 && Block[Length - 1] == '\r' ? 1 : 0;
+    ProcessBlock(Block.data() + Skip, Block.data() + Length - Carry);
     if (AtEnd)
       break;
+    Skip = 0;
+    if (Carry)
+      Block[0] = '\r';
+    const std::size_t Got = Read(Block.data() + Carry, BlockSize - Carry);
+    Length = Carry + Got;
+    AtEnd = Got == 0;
   }
   Finish();
   if (FProgress)

@@ -21,6 +21,9 @@ struct TConvertOptions {
   std::optional<char> Delimiter;      // detected from the first line when not given
   bool Header = true;                 // the first row names the columns
   std::vector<std::size_t> Columns;   // 1-based bank, branch, account[, country]; empty: by header
+  // Bytes read at a time (4 at least). Tests make it small, to put the end
+  // of a block wherever a record can be cut.
+  std::size_t ReadSize = std::size_t{1} << 20;
 };
 
 struct TConvertSummary {

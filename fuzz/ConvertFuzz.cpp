@@ -1,9 +1,10 @@
 // Fuzz target for norvalto-cli convert. The first byte picks the delimiter,
-// whether the first row is a header and whether the columns are given; the
-// rest is the list. Input that is not CSV may be refused (TConvertError);
-// anything else must keep every row: the output read back with libcsv has
-// as many records as the input, each with the input's fields unchanged and
-// two more.
+// whether the first row is a header, whether the columns are given and how
+// many bytes are read at a time; the rest is the list. Input that is not CSV
+// may be refused (TConvertError); anything else must keep every row: the
+// output read back with libcsv has as many records as the input, each with
+// the input's fields unchanged and two more. Read in small blocks, the list
+// must give the same bytes, or the same refusal, as read in one.
 #include "CsvConvert.h"
 
 #include <csv.h>
@@ -53,6 +54,30 @@ std::vector<TRecord> ReadRecords(const char* Text, std::size_t Size, char Delimi
   return std::move(Records.All);
 }
 
+// Converts the list; true when it is refused as not CSV.
+bool Convert(const char* Text, std::size_t Length, const TConvertOptions& Options, std::string& Output) {
+  // fmemopen wants a buffer of at least one byte.
+  std::string Input(Text, Length);
+  Input.push_back('\0');
+  std::FILE* In = fmemopen(Input.data(), Length == 0 ? 1 : Length, "rb");
+  if (Length == 0)
+    std::fgetc(In); // nothing to read: the one byte is consumed
+  char* Written = nullptr;
+  std::size_t WrittenSize = 0;
+  std::FILE* Out = open_memstream(&Written, &WrittenSize);
+  bool Refused = false;
+  try {
+    ConvertCsv(In, Out, Options);
+  } catch (const TConvertError&) {
+    Refused = true;
+  }
+  std::fclose(In);
+  std::fclose(Out);
+  Output.assign(Written, WrittenSize);
+  std::free(Written);
+  return Refused;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -63,29 +88,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Options.Header = (Data[0] & 4) == 0;
   if (Data[0] & 8)
     Options.Columns = {1, 2, 3};
+  // Small reads put block ends inside records, quotes, CR LF and the BOM.
+  if (const int Small = Data[0] >> 4; Small != 0)
+    Options.ReadSize = static_cast<std::size_t>(3 + Small);
   const char* Text = reinterpret_cast<const char*>(Data + 1);
   const std::size_t Length = Size - 1;
 
-  // fmemopen wants a buffer of at least one byte.
-  std::string Input(Text, Length);
-  Input.push_back('\0');
-  std::FILE* In = fmemopen(Input.data(), Length == 0 ? 1 : Length, "rb");
-  if (Length == 0)
-    std::fgetc(In); // nothing to read: the one byte is consumed
-  char* Output = nullptr;
-  std::size_t OutputSize = 0;
-  std::FILE* Out = open_memstream(&Output, &OutputSize);
-  bool Refused = false;
-  try {
-    ConvertCsv(In, Out, Options);
-  } catch (const TConvertError&) {
-    Refused = true;
+  std::string Output;
+  const bool Refused = Convert(Text, Length, Options, Output);
+  if (Options.ReadSize != TConvertOptions().ReadSize) {
+    std::string Whole;
+    TConvertOptions InOneBlock = Options;
+    InOneBlock.ReadSize = TConvertOptions().ReadSize;
+    if (Convert(Text, Length, InOneBlock, Whole) != Refused || (!Refused && Whole != Output))
+      std::abort();
   }
-  std::fclose(In);
-  std::fclose(Out);
   if (!Refused) {
     const std::vector<TRecord> Before = ReadRecords(Text, Length, *Options.Delimiter);
-    const std::vector<TRecord> After = ReadRecords(Output, OutputSize, *Options.Delimiter);
+    const std::vector<TRecord> After = ReadRecords(Output.data(), Output.size(), *Options.Delimiter);
     if (Before.size() != After.size())
       std::abort();
     for (std::size_t R = 0; R < Before.size(); ++R) {
@@ -96,6 +116,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
           std::abort();
     }
   }
-  std::free(Output);
   return 0;
 }

@@ -1,13 +1,16 @@
 // norvalto-cli convert, end to end through the built program, on fixture
 // files in the shapes offices export: every row comes out, in order, with
 // its bytes as they went in and two columns more.
+#include "CsvConvert.h"
 #include "ProgramRun.h"
 
 #include <csv.h>
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -125,6 +128,61 @@ INSTANTIATE_TEST_SUITE_P(
         TFixtureRow{"NoHeaderTabsColumns", "no-header.tsv", {"--no-header", "--columns", "1,2,4"},
                     "no-header.expected.tsv", '\t', 0, "2 rows read, 2 IBANs written, 0 rows with errors"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// ---- Where the reads cut the list ----------------------------------------------------
+
+// The list converted in memory, read ReadSize bytes at a time; or the
+// refusal, with its message.
+std::string ConvertInMemory(std::string Input, norvalto::cli::TConvertOptions Options, std::size_t ReadSize) {
+  Options.ReadSize = ReadSize;
+  Input.push_back('\0'); // fmemopen wants one byte at least
+  std::FILE* In = fmemopen(Input.data(), Input.size() - 1 == 0 ? 1 : Input.size() - 1, "rb");
+  if (Input.size() == 1)
+    std::fgetc(In);
+  char* Written = nullptr;
+  std::size_t Size = 0;
+  std::FILE* Out = open_memstream(&Written, &Size);
+  std::string Result;
+  try {
+    norvalto::cli::ConvertCsv(In, Out, Options);
+  } catch (const norvalto::cli::TConvertError& E) {
+    Result = std::string("refused: ") + E.what();
+  }
+  std::fclose(In);
+  std::fclose(Out);
+  if (Result.empty())
+    Result.assign(Written, Size);
+  std::free(Written);
+  return Result;
+}
+
+class ReadSizes : public ::testing::TestWithParam<const char*> {};
+
+// A block may end inside a record, a quoted line break, a CR LF or the BOM:
+// the output, or the refusal and its line, stays the same.
+TEST_P(ReadSizes, DoNotChangeTheOutput) {
+  const std::string Input = Fixture(GetParam());
+  norvalto::cli::TConvertOptions Options;
+  if (std::string(GetParam()) == "no-header.tsv") {
+    Options.Header = false;
+    Options.Columns = {1, 2, 4};
+  }
+  const std::string InOneBlock = ConvertInMemory(Input, Options, std::size_t{1} << 20);
+  for (const std::size_t ReadSize : {4u, 5u, 6u, 7u, 11u, 64u})
+    EXPECT_EQ(ConvertInMemory(Input, Options, ReadSize), InOneBlock) << ReadSize << " bytes at a time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReadSizes,
+                         ::testing::Values("semicolon-crlf-1252.csv", "bom-comma-quoted.csv", "ragged.csv",
+                                           "country-column.csv", "no-header.tsv", "header-only.csv", "empty.csv",
+                                           "unterminated-quote.csv"),
+                         [](const auto& Info) {
+                           std::string Name = Info.param;
+                           for (char& C : Name)
+                             if (!std::isalnum(static_cast<unsigned char>(C)))
+                               C = '_';
+                           return Name;
+                         });
 
 // ---- Inputs that are not CSV, and the output file ------------------------------------
 
