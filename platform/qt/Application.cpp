@@ -1,13 +1,12 @@
 #include "Application.h"
 
 #include <norvalto/core/Exceptions.h>
+#include "FormFonts.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
-#include <QFontDatabase>
 #include <QWidget>
 
 #include <cstdio>
@@ -112,22 +111,6 @@ void ShowErrorBox(const QString& ACaption, const Exception& E) {
     const QString Line = ACaption.isEmpty() ? Text : ACaption + QStringLiteral(": ") + Text;
     std::fprintf(stderr, "%s\n", Line.toLocal8Bit().constData());
   }
-}
-
-// The forms are drawn in "MS Sans Serif" at sizes chosen for its metrics.
-// Wine's version of it (Debian package fonts-wine) has the same metrics, so
-// text fits the forms' fixed geometry as designed; it lives outside the
-// folders fontconfig searches, so it is added here. Without it Qt falls back
-// to the desktop's sans serif, whose wider text may not fit. It has no bold
-// face: a bold text in it is drawn in an outline font (ForceOutline).
-void AddFormFonts() {
-  static bool Added = false;
-  if (Added)
-    return;
-  Added = true;
-  const QString WineSansSerif = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
-  if (QFile::exists(WineSansSerif))
-    QFontDatabase::addApplicationFont(WineSansSerif);
 }
 
 } // namespace

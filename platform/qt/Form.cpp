@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "FormFonts.h"
 #include "TextCodec.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,7 @@ void ScaleFontsForDesign(QWidget* AWindow) {
     QFont Font = W->font();
     if (Font.pointSizeF() > 0) {
       Font.setPixelSize(qRound(Font.pointSizeF() * DesignPixelsPerInch / 72.0));
+      FitDesignFont(Font);
       W->setFont(Font);
     }
   }

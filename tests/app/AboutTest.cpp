@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -197,7 +198,19 @@ TEST_F(AboutTest, ShowsThePanelStretchedAndTheLogoCentred) {
   const QImage Shown = const_cast<QLabel*>(Logo)->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QPoint Origin((Logo->width() - LogoSize.width()) / 2, (Logo->height() - LogoSize.height()) / 2);
   const QImage Expected = Logo->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(Shown.copy(QRect(Origin, LogoSize)), Expected);
+  if (Shown.devicePixelRatio() == 1.0) {
+    EXPECT_EQ(Shown.copy(QRect(Origin, LogoSize)), Expected);
+  } else {
+    // A denser screen draws it scaled up: brought back to its own size it
+    // is the same picture, but for the smoothing.
+    const QImage Back = Shown.scaled(Logo->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .copy(QRect(Origin, LogoSize));
+    qint64 Difference = 0;
+    for (int Y = 0; Y < LogoSize.height(); ++Y)
+      for (int X = 0; X < LogoSize.width(); ++X)
+        Difference += std::abs(qGray(Back.pixel(X, Y)) - qGray(Expected.pixel(X, Y)));
+    EXPECT_LT(Difference / (LogoSize.width() * LogoSize.height()), 12) << "at ratio " << Shown.devicePixelRatio();
+  }
   About.hide();
 }
 

@@ -5,16 +5,20 @@
 #include "Application.h"
 #include <norvalto/BankClass.h>
 #include "Edit.h"
+#include "FormFonts.h"
 #include "Main.h"
 #include "ThemeManager.h"
 
 #include "ModalBox.h"
 #include "QtPrinters.h"
+#include "StderrCapture.h"
 #include "TestApplication.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,9 +27,11 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -359,6 +365,74 @@ TEST_F(MainWindowTest, ShortcutsPressTheirButtons) {
   Edits[1]->setFocus();
   Press(Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(Form->isVisible());
+}
+
+// Whether the text of AWidget is drawn with glyphs of the screen's density:
+// the height in device pixels of the ink of its text, against 8 pixels of a
+// capital at a ratio of 1.
+int InkRows(QWidget* AWidget) {
+  const QImage Image = AWidget->grab().toImage();
+  int Rows = 0;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X)
+      if (qGray(Image.pixel(X, Y)) < 100) {
+        ++Rows;
+        break;
+      }
+  return Rows;
+}
+
+// At a ratio of 1 the bitmap face the layout was drawn with; above it an
+// outline face of the same widths, drawn at the screen's resolution. The
+// tests run at 1, 1.25, 1.5 and 2 (QT_SCALE_FACTOR, see CMakeLists.txt).
+TEST_F(MainWindowTest, TextsAreDrawnAtTheScreensResolution) {
+  const qreal Ratio = Form->devicePixelRatioF();
+  const QFontInfo Drawn(Form->font());
+  if (Ratio > 1.0) {
+    EXPECT_EQ(Drawn.family(), QStringLiteral("Tahoma"));
+    EXPECT_TRUE(QFontDatabase::isSmoothlyScalable(Drawn.family(), Drawn.styleName()));
+  } else {
+    EXPECT_EQ(Drawn.family(), QStringLiteral("MS Sans Serif"));
+  }
+  const QFontInfo Result(Edits[3]->font());
+  EXPECT_TRUE(Result.bold()) << Result.family().toStdString() << ' ' << Result.styleName().toStdString();
+  for (const char* Name : {"Label1", "Label3", "BitBtn1"}) {
+    auto* W = Form->findChild<QWidget*>(QLatin1String(Name));
+    EXPECT_GE(InkRows(W), qFloor(7 * Ratio)) << Name << " at ratio " << Ratio;
+  }
+}
+
+// Without Wine's fonts the program says so once and draws in the desktop's
+// sans serif, made smaller so the explanation keeps its last lines.
+TEST_F(MainWindowTest, WithoutItsFontTheTextsStillFit) {
+  QFontDatabase::removeAllApplicationFonts();
+  QFont::removeSubstitutions(QStringLiteral("MS Sans Serif"));
+  std::string Said;
+  {
+    TStderrCapture Capture;
+    EXPECT_FALSE(AddFormFonts(QStringLiteral("/nessuna/cartella")));
+    EXPECT_FALSE(AddFormFonts(QStringLiteral("/nessuna/cartella")));
+    Said = Capture.Text();
+  }
+  TMainDFM Fallback(TMakerSettings{QStringLiteral("www.prova.example"), QStringLiteral("posta@prova.example")});
+  const bool DesignFontThere = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"));
+  const int PixelSize = Fallback.font().pixelSize();
+  auto* Label4 = Fallback.findChild<QLabel*>(QStringLiteral("Label4"));
+  const bool ExplanationFits = Label4->heightForWidth(Label4->width()) <= Label4->height();
+  QStringList Cut;
+  for (const char* Name : {"Label1", "Label2", "Label3"}) {
+    auto* Label = Fallback.findChild<QLabel*>(QString::fromLatin1(Name));
+    if (Label->fontMetrics().horizontalAdvance(Label->text()) > Label->width())
+      Cut << QString::fromLatin1(Name);
+  }
+  ASSERT_TRUE(AddFormFonts()); // as before, for the tests after this one
+
+  EXPECT_EQ(std::count(Said.begin(), Said.end(), '\n'), 1) << Said;
+  EXPECT_NE(Said.find("fonts-wine"), std::string::npos) << Said;
+  EXPECT_FALSE(DesignFontThere);
+  EXPECT_LT(PixelSize, 11);
+  EXPECT_TRUE(ExplanationFits);
+  EXPECT_TRUE(Cut.isEmpty()) << Cut.join(u' ').toStdString();
 }
 
 // ---- Components -----------------------------------------------------------
