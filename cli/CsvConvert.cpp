@@ -103,6 +103,10 @@ public:
       MapColumns();
     if (csv_init(&FParser, 0) != 0)
       throw std::runtime_error("out of memory");
+    // libcsv grows a field's buffer by this much at a time (128 bytes by
+    // default): a field of many megabytes would be copied over and over,
+    // which takes minutes wherever realloc cannot grow in place.
+    csv_set_blk_size(&FParser, std::size_t(1) << 20);
   }
   ~TConverter() { csv_free(&FParser); }
   TConverter(const TConverter&) = delete;
