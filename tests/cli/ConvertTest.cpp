@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals; // "...\0..."s keeps the NUL bytes in the text
 
 // ---- Reading the output back -------------------------------------------------------
 
@@ -238,10 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TNotCsvRow{"UnterminatedQuote", Fixture("unterminated-quote.csv"),
                    "line 3: a quoted field is not closed before the end of the input"},
-        TNotCsvRow{"NulByte", std::string("ABI;CAB;CONTO\n05428;11101;123456\n05428;1\0;1\n", 44),
+        TNotCsvRow{"NulByte", "ABI;CAB;CONTO\n05428;11101;123456\n05428;1\0;1\n"s,
                    "line 3: a NUL byte"},
         // The line of the NUL itself, not the line where its record began.
-        TNotCsvRow{"NulInQuotedLineBreak", std::string("ABI;CAB;CONTO\n\"05428\n\0\";11101;1\n", 29),
+        TNotCsvRow{"NulInQuotedLineBreak", "ABI;CAB;CONTO\n\"05428\n\0\";11101;1\n"s,
                    "line 3: a NUL byte"},
         // An open quote early in a long list stops the run there, rather than
         // holding the rest of the list in memory.
