@@ -2,43 +2,39 @@
 
 #include "ui_About.h"
 
+#include "Application.h"
 #include "Form.h"
 #include "JpegImage.h"
 
-#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScreen>
-#include <QStyle>
 #include <QUrl>
 
 TAboutDFM::TAboutDFM(const TMakerSettings& ASettings, QWidget* AParent)
-    : QDialog(AParent), ui(std::make_unique<Ui::TAboutDFM>()), FSettings(ASettings) {
-  ui->setupUi(this);
+    : QDialog(AParent), FUi(std::make_unique<Ui::TAboutDFM>()), FSettings(ASettings) {
+  FUi->setupUi(this);
   ScaleFontsForDesign(this);
   // System menu and close box only: no minimise, no maximise, no help button.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(522, 311);
+  SetFixedBorder(this, QSize(522, 311), false);
 
   // The link labels size themselves to their text, as the address can be
   // longer than the space the window leaves for it by default.
-  ui->Label6->setText(FSettings.WebAddress());
-  ui->Label7->setText(FSettings.Email);
-  for (QLabel* Link : {ui->Label6, ui->Label7}) {
+  FUi->Label6->setText(FSettings.WebAddress());
+  FUi->Label7->setText(FSettings.Email);
+  for (QLabel* Link : {FUi->Label6, FUi->Label7}) {
     Link->resize(Link->sizeHint().width(), Link->height());
     Link->installEventFilter(this);
   }
 
-  LoadPicture(ui->Image1, QStringLiteral(":/about/about-panel.jpg"));
-  LoadPicture(ui->Image2, QStringLiteral(":/about/vesperon-logo.jpg"));
+  LoadPicture(FUi->Image1, QStringLiteral(":/about/about-panel.jpg"));
+  LoadPicture(FUi->Image2, QStringLiteral(":/about/vesperon-logo.jpg"));
 
   // Enter presses the focused button only without Shift, Ctrl or Alt (see
   // keyPressEvent); a dialog's auto-default button would take them all.
-  ui->BitBtn1->setAutoDefault(false);
-  connect(ui->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(ui->BitBtn1); });
+  FUi->BitBtn1->setAutoDefault(false);
+  connect(FUi->BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(FUi->BitBtn1); }));
 }
 
 TAboutDFM::~TAboutDFM() = default;
@@ -72,10 +68,10 @@ bool TAboutDFM::eventFilter(QObject* AWatched, QEvent* AEvent) {
     auto* Mouse = static_cast<QMouseEvent*>(AEvent);
     auto* Label = static_cast<QWidget*>(AWatched);
     if (Mouse->button() == Qt::LeftButton && Label->rect().contains(Mouse->position().toPoint())) {
-      if (AWatched == ui->Label6)
-        Label6Click(AWatched);
-      else if (AWatched == ui->Label7)
-        Label7Click(AWatched);
+      if (AWatched == FUi->Label6)
+        Guarded([this, AWatched] { Label6Click(AWatched); })();
+      else if (AWatched == FUi->Label7)
+        Guarded([this, AWatched] { Label7Click(AWatched); })();
     }
   }
   return QDialog::eventFilter(AWatched, AEvent);
@@ -88,10 +84,7 @@ bool TAboutDFM::eventFilter(QObject* AWatched, QEvent* AEvent) {
 void TAboutDFM::keyPressEvent(QKeyEvent* AEvent) {
   const int Key = AEvent->key();
   if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-    const Qt::KeyboardModifiers Held = AEvent->modifiers() & ~Qt::KeypadModifier;
-    if (Held == Qt::NoModifier)
-      if (auto* Button = qobject_cast<QAbstractButton*>(focusWidget()))
-        Button->click();
+    PressFocusedButton(focusWidget(), AEvent);
     AEvent->accept();
     return;
   }
@@ -102,11 +95,8 @@ void TAboutDFM::keyPressEvent(QKeyEvent* AEvent) {
   QDialog::keyPressEvent(AEvent);
 }
 
-// Centred on the screen, not on the owner; moving here also stops QDialog
-// from placing it over its parent.
+// Centred on the screen, not on the owner.
 void TAboutDFM::showEvent(QShowEvent* AEvent) {
   QDialog::showEvent(AEvent);
-  if (QScreen* Screen = screen())
-    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frameGeometry().size(), Screen->availableGeometry())
-             .topLeft());
+  CentreOnScreen(this);
 }

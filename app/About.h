@@ -36,6 +36,6 @@ protected:
 private:
   void LoadPicture(QLabel* AImage, const QString& AResource);
 
-  std::unique_ptr<Ui::TAboutDFM> ui;
+  std::unique_ptr<Ui::TAboutDFM> FUi;
   TMakerSettings FSettings;
 };

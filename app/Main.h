@@ -23,6 +23,7 @@ class TMainDFM;
 // with the buttons that go with it. Its layout is Main.ui. It needs the
 // application object (TApplication) for the title of its message boxes.
 class TMainDFM : public TForm {
+  Q_OBJECT
 public:
   explicit TMainDFM(const TMakerSettings& AMaker, QWidget* AParent = nullptr);
   ~TMainDFM() override;

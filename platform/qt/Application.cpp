@@ -27,6 +27,7 @@ TApplication* TheApplication = nullptr;
 // shown by the default handler instead of ending the loop. The layer guards
 // every handler it calls, so this should never catch anything.
 class TQtApplication : public QApplication {
+  Q_OBJECT
 public:
   using QApplication::QApplication;
 
@@ -42,6 +43,7 @@ public:
 
 // Ends the loop once the main form has really closed (a close can be refused).
 class TMainFormWatch : public QObject {
+  Q_OBJECT
 public:
   explicit TMainFormWatch(QWidget* AForm) : FForm(AForm) { AForm->installEventFilter(this); }
 
@@ -201,3 +203,5 @@ void TApplication::HandleException() noexcept {
 int TApplication::MessageBox(const QString& AText, const QString& ACaption) {
   return ShowMessageBox(AText, ACaption, QMessageBox::Icon::NoIcon);
 }
+
+#include "Application.moc"

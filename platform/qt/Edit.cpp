@@ -1,15 +1,9 @@
 #include "Edit.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QPalette>
 
-TEdit::TEdit(QWidget* AParent) : QLineEdit(AParent) {
-  HideSelection(true);
-  // A widget with a palette of its own is not told of a new desktop palette;
-  // the application is.
-  qApp->installEventFilter(this);
-}
+TEdit::TEdit(QWidget* AParent) : QLineEdit(AParent) { HideSelection(true); }
 
 void TEdit::focusInEvent(QFocusEvent* AEvent) {
   HideSelection(false);
@@ -21,11 +15,9 @@ void TEdit::focusOutEvent(QFocusEvent* AEvent) {
   HideSelection(true);
 }
 
-bool TEdit::eventFilter(QObject* AObject, QEvent* AEvent) {
-  // A new desktop palette: paint the hidden selection in its colours.
-  if (AObject == qApp && AEvent->type() == QEvent::ApplicationPaletteChange && FSelectionHidden)
+void TEdit::DesktopPaletteChanged() {
+  if (FSelectionHidden)
     HideSelection(true);
-  return QLineEdit::eventFilter(AObject, AEvent);
 }
 
 // The selection is painted in the field's own colours while hidden. Only the

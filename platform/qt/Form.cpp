@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "Edit.h"
 #include "FormFonts.h"
 #include "TextCodec.h"
 
@@ -30,11 +31,34 @@ TComponent* TForm::GetComponentOwner() {
 
 void TForm::SetKeyPreview(bool AValue) { FKeyPreview = AValue; }
 
-void TForm::SetFixedSingleBorder(QSize AClientSize) {
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(AClientSize);
+void TForm::SetFixedSingleBorder(QSize AClientSize) { SetFixedBorder(this, AClientSize, true); }
+
+void SetFixedBorder(QWidget* AWindow, QSize AClientSize, bool AMinimise) {
+  Qt::WindowFlags Flags = (AWindow->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (AMinimise)
+    Flags |= Qt::WindowMinimizeButtonHint;
+  AWindow->setWindowFlags(Flags);
+  AWindow->setFixedSize(AClientSize);
+}
+
+// Before the window is framed its frame is its client area.
+void CentreOnScreen(QWidget* AWindow) {
+  QScreen* Screen = AWindow->screen();
+  if (!Screen)
+    return;
+  const QRect Area = Screen->availableGeometry();
+  AWindow->move(
+      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, AWindow->frameGeometry().size(), Area).topLeft());
+}
+
+bool PressFocusedButton(QWidget* AFocused, const QKeyEvent* AEvent) {
+  const bool Enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
+  auto* Button = qobject_cast<QAbstractButton*>(AFocused);
+  if (!Enter || !Button || (AEvent->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  Button->click();
+  return true;
 }
 
 void ScaleFontsForDesign(QWidget* AWindow) {
@@ -59,28 +83,23 @@ void TForm::showEvent(QShowEvent* AEvent) {
     return;
   if (!FPlaced) {
     FPlaced = true;
-    CentreOnScreen();
+    CentreOnScreen(this);
+    // Once the window manager has framed it, with the frame this time.
+    QTimer::singleShot(0, this, [this] { CentreOnScreen(this); });
   }
   if (OnShow)
     Guarded([this] { OnShow(this); })();
 }
 
-// Before the first show only the client area is known; once the window
-// manager has framed the window, the frame is centred instead.
-void TForm::CentreOnScreen() {
-  QScreen* Screen = screen();
-  if (!Screen)
-    return;
-  const QRect Area = Screen->availableGeometry();
-  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), Area));
-  QTimer::singleShot(0, this, [this, Area] {
-    const QRect Frame = frameGeometry();
-    if (Frame.size() != size())
-      move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, Frame.size(), Area).topLeft());
-  });
-}
-
 bool TForm::eventFilter(QObject* AObject, QEvent* AEvent) {
+  // A new desktop palette: the edits, which hold palettes of their own for
+  // their hidden selection, are not told of it; the application is, and the
+  // form, which watches it for the key preview anyway, passes it on.
+  if (AObject == qApp && AEvent->type() == QEvent::ApplicationPaletteChange) {
+    for (TEdit* Edit : findChildren<TEdit*>())
+      Edit->DesktopPaletteChanged();
+    return false;
+  }
   if (AEvent->type() == QEvent::KeyPress && AObject->isWidgetType()) {
     auto* Widget = static_cast<QWidget*>(AObject);
     // The form's own focus widget, which takes the keys typed in it: the
@@ -99,18 +118,11 @@ bool TForm::PreviewKey(QWidget* AFocused, QKeyEvent* AEvent) {
   const int KeyCode = AEvent->key();
   if (KeyCode == Qt::Key_Tab || KeyCode == Qt::Key_Backtab)
     return false; // focus traversal is the platform's, before any preview
+  // The form never sees Enter that presses a focused button.
+  if (PressFocusedButton(AFocused, AEvent))
+    return true;
   const bool Enter = KeyCode == Qt::Key_Return || KeyCode == Qt::Key_Enter;
   const Qt::KeyboardModifiers Modifiers = AEvent->modifiers() & ~Qt::KeypadModifier;
-
-  // Enter on a focused button with no modifier presses it, and the form never
-  // sees the key. Qt's own default-button handling would also press it with
-  // Shift or Ctrl held.
-  if (Enter && Modifiers == Qt::NoModifier) {
-    if (auto* Button = qobject_cast<QAbstractButton*>(AFocused)) {
-      Button->click();
-      return true;
-    }
-  }
   if (!FKeyPreview || !OnKeyPress)
     return false;
 

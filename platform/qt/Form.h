@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+
 // The layer's form: a top-level window whose layout comes from its window
 // definition (a Qt Designer .ui) and which adds what the classic forms had:
 // - an owner for its non-visual components, destroyed with the form;
@@ -19,6 +21,7 @@
 // Handlers run guarded: an exception they raise goes to the application's
 // default handler and never into Qt.
 class TForm : public QWidget {
+  Q_OBJECT
 public:
   explicit TForm(QWidget* AParent = nullptr);
   ~TForm() override;
@@ -47,13 +50,29 @@ protected:
   bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
-  void CentreOnScreen();
   bool PreviewKey(QWidget* AFocused, QKeyEvent* AEvent);
 
   norvalto::TComponent FComponents{nullptr};
   bool FKeyPreview = false;
   bool FPlaced = false;
 };
+
+// What the layer's windows share, written once.
+
+// The window flags of a single fixed border around a client area of
+// AClientSize: system menu and close box, a minimise box when AMinimise, no
+// maximise box, not resizable. AWindow keeps its kind (window or dialog).
+void SetFixedBorder(QWidget* AWindow, QSize AClientSize, bool AMinimise);
+
+// Places AWindow in the middle of its screen's available area, frame
+// included once the window system has framed it. Moving it also marks it as
+// placed, so Qt leaves a dialog there instead of centring it on its owner.
+void CentreOnScreen(QWidget* AWindow);
+
+// Enter (Return or the keypad's) with no Shift, Ctrl or Alt on a focused
+// button presses it, as the classic controls do; Qt's default button would
+// also press it with a modifier held. True when AEvent pressed AFocused.
+bool PressFocusedButton(QWidget* AFocused, const QKeyEvent* AEvent);
 
 // Font sizes of a window definition are in points at 96 pixels per inch, as
 // the window was drawn; they become pixel sizes, so the text fits the fixed

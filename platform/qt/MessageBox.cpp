@@ -1,26 +1,22 @@
 #include "MessageBox.h"
 
+#include "Form.h"
+
 #include <QApplication>
 #include <QEvent>
-#include <QScreen>
-#include <QStyle>
 
 namespace {
 
 // A box with an owner is centred on the owner by Qt; ours go to the centre of
-// the screen. Moving it on Show marks it as placed, so Qt leaves it there;
-// QMessageBox sets its final size only after that, hence Resize too.
+// the screen. QMessageBox sets its final size only after Show, hence Resize
+// too.
 class TScreenCentre : public QObject {
+  Q_OBJECT
 public:
   bool eventFilter(QObject* AObject, QEvent* AEvent) override {
     const bool Placing = AEvent->type() == QEvent::Show || AEvent->type() == QEvent::Resize;
-    if (Placing && AObject->isWidgetType()) {
-      auto* Box = static_cast<QWidget*>(AObject);
-      if (QScreen* Screen = Box->screen())
-        Box->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, Box->frameGeometry().size(),
-                                      Screen->availableGeometry())
-                      .topLeft());
-    }
+    if (Placing && AObject->isWidgetType())
+      CentreOnScreen(static_cast<QWidget*>(AObject));
     return false;
   }
 };
@@ -38,3 +34,5 @@ int ShowMessageBox(const QString& AText, const QString& ACaption, QMessageBox::I
   Box.exec();
   return QMessageBox::Ok;
 }
+
+#include "MessageBox.moc"
