@@ -17,7 +17,11 @@ for arg in "$@"; do
 done
 
 "$root/scripts/setup-deps.sh"
-"$root/scripts/build.sh"
+# The program alone: the tests and benchmarks are test.sh's to build.
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --parallel "$(nproc)" --target norvalto
 program="$build/app/norvalto"
 
 if [[ "$xvfb" == 1 ]]; then
