@@ -14,6 +14,7 @@ packages=(
   qt6-translations-l10n
   openbox xdotool xclip
   libcli11-dev libcsv-dev nlohmann-json3-dev python3-stdnum help2man
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)

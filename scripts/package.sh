@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Makes the Debian packages norvalto and libnorvalto-dev: sets up, builds in
+# Release in its own folder (build-pkg/ at the top, or NORVALTO_PACKAGE_DIR),
+# runs cpack and lintian, and prints the packages' paths.
+# Two runs on one commit give the same packages byte for byte.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${NORVALTO_PACKAGE_DIR:-$root/build-pkg}"
+"$root/scripts/setup-deps.sh"
+
+# Everything dated in the build (Qt's resource compiler stamps the files it
+# embeds) and in the packages takes the commit's date.
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+  SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)"
+fi
+export SOURCE_DATE_EPOCH
+
+# Debian's own compiler and linker flags, -O2 and hardening included (not
+# CMake's Release -O3); no -g, as there is no debug-symbols package to put it
+# in. Set on every run, so a folder configured otherwise before is made a
+# package build again.
+cd "$root"
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all" DEB_CXXFLAGS_MAINT_STRIP="-g"
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  "-DCMAKE_CXX_FLAGS=$cxxflags" -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" "-DCMAKE_SHARED_LINKER_FLAGS=$ldflags" \
+  -DNORVALTO_BUILD_TESTS=OFF -DNORVALTO_BUILD_BENCH=OFF -DBUILD_SHARED_LIBS=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+version="$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")"
+arch="$(dpkg --print-architecture)"
+packages=("$build/norvalto_${version}_${arch}.deb" "$build/libnorvalto-dev_${version}_${arch}.deb")
+rm -f "${packages[@]}"
+(cd "$build" && cpack -G DEB >/dev/null)
+
+# No error may stay; each warning that does has its reason in the package's
+# lintian overrides (packaging/debian/).
+lintian --fail-on error "${packages[@]}"
+printf '%s\n' "${packages[@]}"
