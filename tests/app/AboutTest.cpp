@@ -3,6 +3,10 @@
 // display ends.
 #include "About.h"
 
+#include "ModalBox.h"
+#include "QtPrinters.h"
+#include "UrlSink.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
@@ -28,27 +32,9 @@ T* Find(const QWidget& AWindow, const char* AName) {
   return AWindow.findChild<T*>(QLatin1String(AName));
 }
 
-// Stands in for the desktop: records what the window asks it to open.
-class TUrlSink : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> Urls;
-  Q_INVOKABLE void Open(const QUrl& AUrl) { Urls << AUrl; }
-};
-
-const char* const Schemes[] = {"http", "https", "mailto", "file", ""};
-
 class AboutTest : public testing::Test {
 protected:
-  void SetUp() override {
-    for (const char* Scheme : Schemes)
-      QDesktopServices::setUrlHandler(QLatin1String(Scheme), &Sink, "Open");
-  }
-  void TearDown() override {
-    for (const char* Scheme : Schemes)
-      QDesktopServices::unsetUrlHandler(QLatin1String(Scheme));
-  }
-  TUrlSink Sink;
+  TUrlSink Sink{{"http", "https", "mailto", "file", ""}};
 };
 
 // --- The window definition ---------------------------------------------
@@ -237,12 +223,15 @@ TEST_F(AboutTest, AccessibleNamesAreWhatAPersonSees) {
 // --- The links ---------------------------------------------------------
 
 struct TLinkCase {
+  const char* Name;
   TMakerSettings Settings;
   QUrl Site;
   QUrl Mail;
 };
 
-void PrintTo(const TLinkCase& ACase, std::ostream* AOut) { *AOut << ACase.Settings.WebHost.toStdString(); }
+void PrintTo(const TLinkCase& ACase, std::ostream* AOut) {
+  *AOut << ACase.Name << ": " << ACase.Settings.WebHost.toStdString() << ", " << ACase.Settings.Email.toStdString();
+}
 
 class AboutLinks : public AboutTest, public testing::WithParamInterface<TLinkCase> {};
 
@@ -278,36 +267,14 @@ TEST_P(AboutLinks, OpenTheSiteFromItsHostAndMailtoTheAddress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, AboutLinks,
-    testing::Values(TLinkCase{Defaults, QUrl(QStringLiteral("http://www.vesperon.example")),
+    testing::Values(TLinkCase{"BuildDefaults", Defaults, QUrl(QStringLiteral("http://www.vesperon.example")),
                               QUrl(QStringLiteral("mailto:info@vesperon.example"))},
-                    TLinkCase{{QStringLiteral("esempio.it"), QStringLiteral("a.b@esempio.it")},
-                              QUrl(QStringLiteral("http://esempio.it")), QUrl(QStringLiteral("mailto:a.b@esempio.it"))}));
+                    TLinkCase{"BareDomain",
+                              {QStringLiteral("esempio.it"), QStringLiteral("a.b@esempio.it")},
+                              QUrl(QStringLiteral("http://esempio.it")), QUrl(QStringLiteral("mailto:a.b@esempio.it"))}),
+    [](const testing::TestParamInfo<TLinkCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 // --- Modal display -------------------------------------------------------
-
-// Runs AStep once ADialog is the active modal window; fails and ends the
-// display after 10 s so that no test can hang in exec().
-void WhenModal(QDialog* ADialog, const std::function<void()>& AStep) {
-  auto* Poll = new QTimer(ADialog);
-  auto* Clock = new QElapsedTimer;
-  Clock->start();
-  QObject::connect(Poll, &QTimer::timeout, ADialog, [=] {
-    const bool Ready = QApplication::activeModalWidget() == ADialog && ADialog->isVisible() &&
-                       QApplication::activeWindow() == ADialog && QApplication::focusWidget();
-    if (Ready || Clock->hasExpired(10000)) {
-      Poll->stop();
-      Poll->deleteLater();
-      delete Clock;
-      if (Ready) {
-        AStep();
-      } else {
-        ADD_FAILURE() << "the dialog never became the active modal window";
-        ADialog->done(-1);
-      }
-    }
-  });
-  Poll->start(10);
-}
 
 struct TCloseCase {
   const char* Name;
@@ -323,7 +290,8 @@ TEST_P(AboutClose, EndsTheModalDisplayWithCancel) {
   TAboutDFM About(Defaults);
   for (int Display = 1; Display <= 2; ++Display) {
     bool Closed = false;
-    WhenModal(&About, [&] {
+    auto Watch = std::make_shared<int>(0);
+    WhenModal(Watch, [&](QWidget*) {
       EXPECT_TRUE(About.isModal());
       EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>(About, "BitBtn1")) << "the one tab stop";
       GetParam().Close(About);
@@ -351,7 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AboutTest, EscapeAndEnterWithShiftCtrlOrAltDoNothing) {
   TAboutDFM About(Defaults);
   bool StillOpen = false;
-  WhenModal(&About, [&] {
+  auto Watch = std::make_shared<int>(0);
+  WhenModal(Watch, [&](QWidget*) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTest::keyClick(&About, Qt::Key_Escape);
     for (Qt::KeyboardModifier Held : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
@@ -366,5 +335,3 @@ TEST_F(AboutTest, EscapeAndEnterWithShiftCtrlOrAltDoNothing) {
 }
 
 } // namespace
-
-#include "AboutTest.moc"

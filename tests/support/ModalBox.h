@@ -41,8 +41,9 @@ inline void CloseLater(QWidget* AWindow, int ADelay = 2000) {
   });
 }
 
-// Runs AAction on the application's modal window once it is up and active
-// (a modal's parent can look active before the modal is). Polls every
+// Runs AAction on the application's modal window once it is up, active and
+// has a focused control (a modal's parent can look active before the modal
+// is). Polls every
 // 10 ms for about 5 s, and only while AOwner lives, so a watch left over from
 // a finished test cannot answer the next test's box. A modal that never gets
 // that far is closed by force.
@@ -52,7 +53,7 @@ inline void WhenModal(std::weak_ptr<void> AOwner, std::function<void(QWidget*)> 
     if (AOwner.expired())
       return;
     QWidget* Modal = QApplication::activeModalWidget();
-    if (Modal && Modal->isVisible() && QApplication::activeWindow() == Modal) {
+    if (Modal && Modal->isVisible() && QApplication::activeWindow() == Modal && QApplication::focusWidget()) {
       AAction(Modal);
     } else if (ATries > 0) {
       WhenModal(AOwner, std::move(AAction), ATries - 1);

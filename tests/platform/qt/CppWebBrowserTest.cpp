@@ -5,6 +5,7 @@
 
 #include "AdServer.h"
 #include "LoadRecorder.h"
+#include "UrlSink.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -26,23 +27,11 @@
 
 namespace {
 
-// Stands in for the desktop: records what the program asks it to open.
-class TUrlSink : public QObject {
-  Q_OBJECT
-public:
-  QList<QUrl> Urls;
-  Q_INVOKABLE void Open(const QUrl& AUrl) { Urls << AUrl; }
-};
-
-const char* const Schemes[] = {"http", "https", "file", "mailto", "about", "data", "ftp", "norvalto-test", ""};
-
 class WebBrowserTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(Server.Start());
     Server.KeepPort();
-    for (const char* Scheme : Schemes)
-      QDesktopServices::setUrlHandler(QLatin1String(Scheme), &Sink, "Open");
     Window = std::make_unique<QWidget>();
     Window->resize(400, 470);
     Edit1 = new QLineEdit(Window.get());
@@ -59,11 +48,7 @@ protected:
     });
   }
 
-  void TearDown() override {
-    Window.reset();
-    for (const char* Scheme : Schemes)
-      QDesktopServices::unsetUrlHandler(QLatin1String(Scheme));
-  }
+  void TearDown() override { Window.reset(); }
 
   std::optional<bool> WaitForLoad(const QString& AAddress) { return Recorder->WaitFor(AAddress); }
 
@@ -101,7 +86,7 @@ protected:
   int NewWindowRequests = 0;
 
   TAdServer Server;
-  TUrlSink Sink;
+  TUrlSink Sink{{"http", "https", "file", "mailto", "about", "data", "ftp", "norvalto-test", ""}};
   std::unique_ptr<QWidget> Window;
   QLineEdit* Edit1 = nullptr;
   QLineEdit* Edit2 = nullptr;
@@ -339,4 +324,3 @@ TEST_F(WebBrowserTest, IsNoTabStop) {
 
 } // namespace
 
-#include "CppWebBrowserTest.moc"
