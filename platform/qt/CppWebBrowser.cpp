@@ -135,6 +135,16 @@ void TCppWebBrowser::QueueViewCreation() {
 }
 
 void TCppWebBrowser::CreateView() {
+  CreatePage();
+  FView = new QWebEngineView(this);
+  FView->setFocusPolicy(Qt::ClickFocus);
+  FView->installEventFilter(this);
+  FView->setPage(FPage);
+  layout()->addWidget(FView);
+  LoadPending();
+}
+
+void TCppWebBrowser::CreatePage() {
   // Off the record: no cache or cookies written to disk.
   FProfile = new QWebEngineProfile(this);
   FPage = new TWebBrowserPage(FProfile, this);
@@ -152,12 +162,22 @@ void TCppWebBrowser::CreateView() {
     connect(FPage, &QWebEnginePage::loadingChanged, this, &TCppWebBrowser::LoadingChanged);
   }
   emit PageCreated(FPage);
-  FView = new QWebEngineView(this);
-  FView->setFocusPolicy(Qt::ClickFocus);
-  FView->installEventFilter(this);
+}
+
+// The engine keeps something of every load in the program's process (about
+// 0.5 MB for 1,000 loads, measured with bench/ad-rotation.sh), and gives it
+// back with the page and its profile. A browser left open all day gets a
+// fresh pair now and then, which the user does not see: the next load
+// replaces the page anyway.
+void TCppWebBrowser::RenewPage() {
+  QWebEnginePage* OldPage = FPage;
+  QWebEngineProfile* OldProfile = FProfile;
+  CreatePage();
   FView->setPage(FPage);
-  layout()->addWidget(FView);
-  LoadPending();
+  // Later, in this order: the page may be the one whose signal led here,
+  // and must go before its profile.
+  OldPage->deleteLater();
+  OldProfile->deleteLater();
 }
 
 // An HTTP error answer still counts as a loaded page for the engine.
@@ -173,5 +193,7 @@ void TCppWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& AInfo) {
 }
 
 void TCppWebBrowser::LoadPending() {
+  if (++FLoads % FLoadsPerPage == 0)
+    RenewPage();
   FPage->load(std::exchange(FPendingUrl, QUrl()));
 }

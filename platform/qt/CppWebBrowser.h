@@ -62,8 +62,10 @@ private:
 // answer) shows the fallback page, when one is set, instead of the engine's
 // error page; nothing else changes. When the page's renderer process dies,
 // the next Navigate starts a new one and loads as usual (the engine does
-// this itself; the tests hold it to that). Not a tab stop; a click still
-// focuses the page.
+// this itself; the tests hold it to that). Every 500 loads the page and its
+// profile are made anew (PageCreated tells), which bounds what the engine
+// keeps of each load.
+// Not a tab stop; a click still focuses the page.
 class TCppWebBrowser : public QWidget {
   Q_OBJECT
 public:
@@ -77,6 +79,10 @@ public:
   // when a load fails. Set before the first Navigate.
   void SetFallbackPage(const QUrl& AUrl) { FFallbackUrl = AUrl; }
   const QUrl& GetFallbackPage() const noexcept { return FFallbackUrl; }
+
+  // How many loads a page and its profile serve before fresh ones take over
+  // (500; tests take fewer).
+  void SetLoadsPerPage(int ALoads) { FLoadsPerPage = ALoads; }
 
   // The view and its page once created, else nullptr.
   QWebEngineView* GetView() const noexcept { return FView; }
@@ -94,6 +100,8 @@ protected:
 private:
   void QueueViewCreation();
   void CreateView();
+  void CreatePage();
+  void RenewPage();
   void LoadPending();
   void LoadingChanged(const QWebEngineLoadingInfo& AInfo);
 
@@ -102,6 +110,8 @@ private:
   TWebBrowserPage* FPage = nullptr;
   QUrl FPendingUrl; // empty when no load is pending
   QUrl FFallbackUrl;
+  int FLoadsPerPage = 500;
+  int FLoads = 0;
   bool FPainted = false;
   bool FCreationQueued = false;
 };

@@ -35,6 +35,7 @@ inline bool WaitUntil(const std::function<bool()>& ADone, int ATimeout = LoadTim
 // anything else is 404. One request per connection. Counts the requests,
 // and can answer every one with an HTTP error instead.
 class TAdServer : public QObject {
+  Q_OBJECT
 public:
   TAdServer() { connect(&FServer, &QTcpServer::newConnection, this, &TAdServer::Accept); }
 
