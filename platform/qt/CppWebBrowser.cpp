@@ -14,6 +14,9 @@
 #include <QtGlobal>
 
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <iterator>
 #include <utility>
@@ -164,20 +167,14 @@ void TCppWebBrowser::CreatePage() {
   emit PageCreated(FPage);
 }
 
-// The engine keeps something of every load in the program's process (about
-// 0.5 MB for 1,000 loads, measured with bench/ad-rotation.sh), and gives it
-// back with the page and its profile. A browser left open all day gets a
-// fresh pair now and then, which the user does not see: the next load
-// replaces the page anyway.
-void TCppWebBrowser::RenewPage() {
-  QWebEnginePage* OldPage = FPage;
-  QWebEngineProfile* OldProfile = FProfile;
-  CreatePage();
-  FView->setPage(FPage);
-  // Later, in this order: the page may be the one whose signal led here,
-  // and must go before its profile.
-  OldPage->deleteLater();
-  OldProfile->deleteLater();
+// The engine's network service runs on threads of the program's process;
+// glibc keeps what they free in its arenas instead of giving it back, about
+// 0.5 MB more for every 1,000 loads, with no end (bench/ad-rotation.sh). It
+// is handed back to the system every so many loads; nothing is lost.
+void TCppWebBrowser::ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 // An HTTP error answer still counts as a loaded page for the engine.
@@ -193,7 +190,7 @@ void TCppWebBrowser::LoadingChanged(const QWebEngineLoadingInfo& AInfo) {
 }
 
 void TCppWebBrowser::LoadPending() {
-  if (++FLoads % FLoadsPerPage == 0)
-    RenewPage();
+  if (++FLoads % LoadsBetweenReleases == 0)
+    ReleaseFreedMemory();
   FPage->load(std::exchange(FPendingUrl, QUrl()));
 }

@@ -62,9 +62,9 @@ private:
 // answer) shows the fallback page, when one is set, instead of the engine's
 // error page; nothing else changes. When the page's renderer process dies,
 // the next Navigate starts a new one and loads as usual (the engine does
-// this itself; the tests hold it to that). Every 500 loads the page and its
-// profile are made anew (PageCreated tells), which bounds what the engine
-// keeps of each load.
+// this itself; the tests hold it to that). Every 500 loads the memory the
+// engine has freed is handed back to the system, so a browser left open all
+// day does not grow.
 // Not a tab stop; a click still focuses the page.
 class TCppWebBrowser : public QWidget {
   Q_OBJECT
@@ -79,10 +79,6 @@ public:
   // when a load fails. Set before the first Navigate.
   void SetFallbackPage(const QUrl& AUrl) { FFallbackUrl = AUrl; }
   const QUrl& GetFallbackPage() const noexcept { return FFallbackUrl; }
-
-  // How many loads a page and its profile serve before fresh ones take over
-  // (500; tests take fewer).
-  void SetLoadsPerPage(int ALoads) { FLoadsPerPage = ALoads; }
 
   // The view and its page once created, else nullptr.
   QWebEngineView* GetView() const noexcept { return FView; }
@@ -101,7 +97,7 @@ private:
   void QueueViewCreation();
   void CreateView();
   void CreatePage();
-  void RenewPage();
+  static void ReleaseFreedMemory();
   void LoadPending();
   void LoadingChanged(const QWebEngineLoadingInfo& AInfo);
 
@@ -110,7 +106,7 @@ private:
   TWebBrowserPage* FPage = nullptr;
   QUrl FPendingUrl; // empty when no load is pending
   QUrl FFallbackUrl;
-  int FLoadsPerPage = 500;
+  static constexpr int LoadsBetweenReleases = 500;
   int FLoads = 0;
   bool FPainted = false;
   bool FCreationQueued = false;

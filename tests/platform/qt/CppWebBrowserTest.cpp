@@ -10,13 +10,11 @@
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -317,28 +315,6 @@ TEST_F(WebBrowserTest, ConsoleMessagesGoToACategoryThatIsOffByDefault) {
     EXPECT_TRUE(Message.Text.contains(QStringLiteral("acceso"))) << Message.Text.toStdString();
   }
   EXPECT_TRUE(Logged.at(1).Text.startsWith(QStringLiteral("error: "))) << Logged.at(1).Text.toStdString();
-}
-
-// What the engine keeps of each load goes with the page and its profile, so
-// they are made anew every so many loads; loading goes on as before.
-TEST_F(WebBrowserTest, AFreshPageTakesOverAfterItsNumberOfLoads) {
-  Browser->SetLoadsPerPage(3);
-  int Pages = 0;
-  QObject::connect(Browser, &TCppWebBrowser::PageCreated, Browser, [&] { ++Pages; });
-  ShowFirstPage(); // load 1
-  QPointer<QWebEnginePage> First = Browser->GetPage();
-  ASSERT_EQ(Navigate(Server.Page(2)), true);
-  EXPECT_EQ(Browser->GetPage(), First.data());
-  ASSERT_EQ(Navigate(Server.Page(3)), true); // load 3: a fresh page
-  EXPECT_EQ(Title(), QStringLiteral("Pagina 3"));
-  EXPECT_NE(Browser->GetPage(), First.data());
-  EXPECT_EQ(Browser->GetView()->page(), Browser->GetPage());
-  EXPECT_TRUE(WaitUntil([&] { return First.isNull(); })) << "the old page is not freed";
-  EXPECT_EQ(Pages, 2);
-  ASSERT_EQ(Navigate(Server.Page(4)), true);
-  EXPECT_EQ(Title(), QStringLiteral("Pagina 4"));
-  EXPECT_EQ(Browser->GetPage()->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows), false);
-  ExpectNoTabStop();
 }
 
 TEST_F(WebBrowserTest, IsNoTabStop) {
