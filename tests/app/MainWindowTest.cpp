@@ -583,7 +583,10 @@ struct TCalcRow {
   const char* StoredAccount;
 };
 
-void PrintTo(const TCalcRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
+void PrintTo(const TCalcRow& ARow, std::ostream* AOut) {
+  *AOut << ARow.Name << ": \"" << ARow.Bank << "\", \"" << ARow.Branch << "\", \"" << ARow.Account << "\" -> "
+        << ARow.Iban;
+}
 
 class CalculateTest : public MainWindowTest, public ::testing::WithParamInterface<TCalcRow> {};
 
@@ -688,7 +691,9 @@ struct TBadAccountRow {
   QString Message;
 };
 
-void PrintTo(const TBadAccountRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
+void PrintTo(const TBadAccountRow& ARow, std::ostream* AOut) {
+  *AOut << ARow.Name << ": \"" << ARow.Account.toStdString() << "\" -> " << ARow.Message.toStdString();
+}
 
 class ConversionErrorTest : public MainWindowTest, public ::testing::WithParamInterface<TBadAccountRow> {};
 

@@ -45,7 +45,9 @@ struct TMessageRow {
   QString Shown;
 };
 
-void PrintTo(const TMessageRow& ARow, std::ostream* AOut) { *AOut << ARow.Name; }
+void PrintTo(const TMessageRow& ARow, std::ostream* AOut) {
+  *AOut << ARow.Name << ": \"" << ARow.Message << "\" -> \"" << ARow.Shown.toStdString() << '"';
+}
 
 class ErrorBoxTest : public ApplicationTest, public ::testing::WithParamInterface<TMessageRow> {};
 
