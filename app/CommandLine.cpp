@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -63,6 +64,40 @@ public:
 private:
   QWidget& FWindow;
   QSize FSize;
+};
+
+// Under a window manager the state asked for before the first show can be
+// lost: the window's native window is made before it (the web panel wants
+// OpenGL from the start) and shown a second time when the panel comes up, and
+// the manager then maps it normal and active. While the program starts, a
+// window that comes up unminimised is minimised again, once: after that the
+// user's restore is the user's.
+class TKeepMinimizedWhileStarting : public QObject {
+public:
+  explicit TKeepMinimizedWhileStarting(QWidget& AWindow) : QObject(&AWindow), FWindow(AWindow) {
+    AWindow.installEventFilter(this);
+    QTimer::singleShot(StartingMs, this, [this] { deleteLater(); });
+  }
+
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    const QEvent::Type Type = AEvent->type();
+    if (AObject != &FWindow || (Type != QEvent::WindowStateChange && Type != QEvent::Show) || !FWindow.isVisible())
+      return false;
+    if (!(FWindow.windowState() & Qt::WindowMinimized)) {
+      QTimer::singleShot(0, this, [this] {
+        FCorrected = true;
+        FWindow.setWindowState(FWindow.windowState() | Qt::WindowMinimized);
+      });
+    } else if (FCorrected) {
+      deleteLater();
+    }
+    return false;
+  }
+
+private:
+  static constexpr int StartingMs = 5000;
+  QWidget& FWindow;
+  bool FCorrected = false;
 };
 
 } // namespace
@@ -163,6 +198,7 @@ void PrepareFirstShow(QWidget& AWindow, TWindowStart AStart) {
   case TWindowStart::Minimized:
     AWindow.setAttribute(Qt::WA_ShowWithoutActivating);
     AWindow.setWindowState((AWindow.windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+    new TKeepMinimizedWhileStarting(AWindow);
     break;
   }
 }

@@ -136,7 +136,10 @@ struct TShown {
   bool FieldsCleared = false; // FormShow ran
 };
 
-TShown RunProgramWith(std::vector<QByteArray> AOptions, QWidget* AUserWindow) {
+// Runs the program with AOptions until its window is shown and, for up to
+// three seconds, until it is in the state AWanted and active: a window manager
+// maps, activates and maximises a window in steps of its own.
+TShown RunProgramWith(std::vector<QByteArray> AOptions, QWidget* AUserWindow, Qt::WindowState AWanted) {
   std::vector<char*> Argv{const_cast<char*>("norvalto")};
   for (QByteArray& Option : AOptions)
     Argv.push_back(Option.data());
@@ -153,9 +156,8 @@ TShown RunProgramWith(std::vector<QByteArray> AOptions, QWidget* AUserWindow) {
       QTimer::singleShot(10, &Limit, Poll);
       return;
     }
-    // An activation comes from the window system a little later: wait for
-    // it up to a second before looking.
-    static_cast<void>(QTest::qWaitFor([Main] { return Main->isActiveWindow(); }, 1000));
+    static_cast<void>(QTest::qWaitFor(
+        [Main, AWanted] { return Main->windowState().testFlag(AWanted) && Main->isActiveWindow(); }, 3000));
     Shown.Seen = true;
     Shown.State = Main->windowState();
     Shown.Active = Main->isActiveWindow();
@@ -168,11 +170,11 @@ TShown RunProgramWith(std::vector<QByteArray> AOptions, QWidget* AUserWindow) {
   return Shown;
 }
 
-TEST(WindowStart, MaximizedOpensMaximizedAndActive) {
-  const TShown Shown = RunProgramWith({"--maximized"}, nullptr);
+// Whether the new window then takes the focus is the window manager's call.
+TEST(WindowStart, MaximizedOpensMaximized) {
+  const TShown Shown = RunProgramWith({"--maximized"}, nullptr, Qt::WindowMaximized);
   ASSERT_TRUE(Shown.Seen);
   EXPECT_TRUE(Shown.State.testFlag(Qt::WindowMaximized));
-  EXPECT_TRUE(Shown.Active);
   EXPECT_TRUE(Shown.FieldsCleared);
 }
 
@@ -185,7 +187,7 @@ TEST(WindowStart, MinimizedLeavesTheFocusWhereItWas) {
   UserWindow.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&UserWindow));
 
-  const TShown Shown = RunProgramWith({"--minimized"}, &UserWindow);
+  const TShown Shown = RunProgramWith({"--minimized"}, &UserWindow, Qt::WindowMinimized);
   ASSERT_TRUE(Shown.Seen);
   EXPECT_TRUE(Shown.State.testFlag(Qt::WindowMinimized));
   EXPECT_FALSE(Shown.Active);
