@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <norvalto/Version.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEvent>

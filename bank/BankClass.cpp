@@ -1,4 +1,5 @@
 #include <norvalto/BankClass.h>
+#include <norvalto/Countries.h>
 
 #include <algorithm>
 #include <array>
@@ -242,6 +243,14 @@ template <class T> const TComponentClass& BbanClassInfo(const char* AClassName) 
 
 TCustomBBAN::TCustomBBAN(TComponent* AOwner) : TComponent(AOwner) {}
 
+void TCustomBBAN::TakeCountryRow(std::string_view ACountryCode) {
+  const TCountry& Row = *FindCountry(ACountryCode);
+  FCountryCode = Row.Code;
+  FBankWidth = Row.Width(TPartRole::Bank);
+  FBranchWidth = Row.Width(TPartRole::Branch);
+  FAccountWidth = Row.Width(TPartRole::Account);
+}
+
 // Out of line and without memcpy: writing three short codes is most of the
 // work of one IBAN.
 void TCustomBBAN::SetBank(const std::string& AValue) { AssignText(FBankCode, AValue); }
@@ -286,9 +295,7 @@ const TComponentClass& TCustomBBAN::ClassInfo() {
 TAustrianBBAN::TAustrianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FBankCode = "19043";
   FAccountNo = "00234573201";
-  FCountryCode = "AT";
-  FBankWidth = 5;
-  FAccountWidth = 11;
+  TakeCountryRow("AT");
 }
 
 // Austria has no national check digits: the stored ones, empty, stay.
@@ -302,9 +309,7 @@ const TComponentClass& TAustrianBBAN::ClassInfo() { return BbanClassInfo<TAustri
 TBelgianBBAN::TBelgianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FBankCode = "539";
   FAccountNo = "0075470";
-  FCountryCode = "BE";
-  FBankWidth = 3;
-  FAccountWidth = 7;
+  TakeCountryRow("BE");
 }
 
 // The first ten characters of bank and account, modulo 97; 0 becomes 97.
@@ -329,10 +334,7 @@ TFrenchBBAN::TFrenchBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FBankCode = "20041";
   FBranchCode = "01005";
   FAccountNo = "0500013M026";
-  FCountryCode = "FR";
-  FBankWidth = 5;
-  FBranchWidth = 5;
-  FAccountWidth = 11;
+  TakeCountryRow("FR");
 }
 
 // The RIB key: 97 - ((digit text x 100) mod 97), where the digit text is bank,
@@ -359,10 +361,7 @@ TGreekBBAN::TGreekBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FBankCode = "011";
   FBranchCode = "0125";
   FAccountNo = "0000000012300695";
-  FCountryCode = "GR";
-  FBankWidth = 3;
-  FBranchWidth = 4;
-  FAccountWidth = 16;
+  TakeCountryRow("GR");
 }
 
 // Greece has no national check digits: the stored ones, empty, stay.
@@ -377,10 +376,7 @@ TItalianBBAN::TItalianBBAN(TComponent* AOwner) : TCustomBBAN(AOwner) {
   FBankCode = "05428";
   FBranchCode = "11101";
   FAccountNo = "000000123456";
-  FCountryCode = "IT";
-  FBankWidth = 5;
-  FBranchWidth = 5;
-  FAccountWidth = 12;
+  TakeCountryRow("IT");
 }
 
 void TItalianBBAN::ComposeCheckDgt(std::string& AOut) {
@@ -411,7 +407,7 @@ TSanMarinoBBAN::TSanMarinoBBAN(TComponent* AOwner) : TItalianBBAN(AOwner) {
   FBankCode = "06067";
   FBranchCode = "09814";
   FAccountNo = "000000439801";
-  FCountryCode = "SM";
+  TakeCountryRow("SM");
 }
 
 const TComponentClass& TSanMarinoBBAN::ClassInfo() { return BbanClassInfo<TSanMarinoBBAN>("TSanMarinoBBAN"); }

@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
+#include <norvalto/Version.h>
 
 #include <cstdio>
 #include <iostream>

@@ -8,6 +8,8 @@
 
 #include "QtPrinters.h"
 
+#include <norvalto/Version.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QProcess>

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace norvalto {
 
@@ -54,6 +55,10 @@ public:
   static const TComponentClass& ClassInfo();
 
 protected:
+  // Sets the country code and the three widths from the country's row of
+  // the table in <norvalto/Countries.h>.
+  void TakeCountryRow(std::string_view ACountryCode);
+
   // The national check digits of the stored codes, written into AOut.
   virtual void ComposeCheckDgt(std::string& AOut) = 0;
   // The BBAN of the stored codes, written into AOut. A layout that holds the
