@@ -13,7 +13,7 @@ packages=(
   xvfb xauth
   qt6-translations-l10n
   openbox xdotool xclip
-  libcli11-dev libcsv-dev nlohmann-json3-dev python3-stdnum help2man
+  libcli11-dev libcsv-dev nlohmann-json3-dev python3-stdnum help2man libzip-dev libexpat1-dev libxlsxwriter-dev
   dpkg-dev file lintian appstream desktop-file-utils
 )
 if [[ "${1:-}" == "--fuzz" ]]; then

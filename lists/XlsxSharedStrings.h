@@ -1,0 +1,52 @@
+#pragma once
+
+// The shared strings of a workbook (xl/sharedStrings.xml), the one part the
+// reader must hold whole, since any cell may point at any string: kept as one
+// text with the end of each string, not as a string each. Used by the reader
+// only.
+
+#include "lists/XlsxArchive.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norvalto::lists::detail {
+
+// The text of a string item (<si> here, <is> in a sheet): the <t> of the
+// item or of its rich-text runs (<r><t>), without the phonetic guides
+// (<rPh><t>) Excel adds to Japanese text. Fed the events inside the item.
+class TStringItemText {
+public:
+  void Start(std::string_view ALocalName);
+  void End(std::string_view ALocalName);
+  void Text(std::string_view AText); // throws EXmlPartError past XlsxMaxCellBytes
+  // The text, with Excel's _xHHHH_ escapes of control characters decoded.
+  void TakeInto(std::string& AOut);
+  void Clear();
+
+private:
+  std::string FRaw;
+  int FPhoneticDepth = 0;
+  bool FInText = false;
+};
+
+// Replaces ECMA-376's _xHHHH_ escapes in AText by the characters, as UTF-8.
+void DecodeXstring(std::string& AText);
+
+class TXlsxSharedStrings {
+public:
+  // Throws EXlsxError when the part is damaged or over XlsxMaxSharedStringBytes.
+  void Load(const TXlsxArchive& AArchive, const std::string& APartName);
+  std::size_t Size() const { return FEnds.size(); }
+  // AIndex < Size().
+  std::string_view At(std::size_t AIndex) const;
+
+private:
+  std::string FText;
+  std::vector<std::uint32_t> FEnds;
+};
+
+} // namespace norvalto::lists::detail

@@ -1,0 +1,141 @@
+#include "lists/XlsxXml.h"
+
+#include "lists/XlsxError.h"
+#include "lists/XlsxLimits.h"
+
+#include <expat.h>
+
+#include <cstring>
+
+namespace norvalto::lists::detail {
+
+namespace {
+
+// Expanded names arrive as "namespace|local"; '|' never occurs in a URI.
+constexpr char NamespaceSeparator = '|';
+constexpr int BlockBytes = 64 * 1024;
+
+std::string_view LocalName(const char* AName) {
+  const char* Separator = std::strrchr(AName, NamespaceSeparator);
+  return Separator == nullptr ? std::string_view(AName) : std::string_view(Separator + 1);
+}
+
+XML_Parser Parser(void* AParser) { return static_cast<XML_Parser>(AParser); }
+
+} // namespace
+
+const char* XmlAttribute(const char** AAttributes, std::string_view ALocalName) {
+  for (const char** Attribute = AAttributes; *Attribute != nullptr; Attribute += 2)
+    if (LocalName(Attribute[0]) == ALocalName)
+      return Attribute[1];
+  return nullptr;
+}
+
+// Expat calls C functions; a C++ exception must not unwind through it, so
+// the handler's error is kept and the parse aborted.
+struct TXmlPartReader::TTrampoline {
+  template <typename TCall>
+  static void Guard(void* AReader, TCall ACall) {
+    auto* Reader = static_cast<TXmlPartReader*>(AReader);
+    if (Reader->FHandlerError || Reader->FFinished)
+      return;
+    Reader->FBytesSinceEvent = 0;
+    try {
+      ACall(Reader->FHandler);
+    } catch (...) {
+      Reader->FHandlerError = std::current_exception();
+      XML_StopParser(Parser(Reader->FParser.get()), XML_FALSE);
+    }
+  }
+  static void Start(void* AReader, const XML_Char* AName, const XML_Char** AAttributes) {
+    Guard(AReader, [&](TXmlHandler& Handler) { Handler.OnStart(LocalName(AName), AAttributes); });
+  }
+  static void End(void* AReader, const XML_Char* AName) {
+    Guard(AReader, [&](TXmlHandler& Handler) { Handler.OnEnd(LocalName(AName)); });
+  }
+  static void Text(void* AReader, const XML_Char* AText, int ALength) {
+    Guard(AReader, [&](TXmlHandler& Handler) {
+      Handler.OnText(std::string_view(AText, static_cast<std::size_t>(ALength)));
+    });
+  }
+  // A workbook part never has a document type; refusing it keeps entity
+  // expansion (billion laughs) out altogether.
+  static void Doctype(void* AReader, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    Guard(AReader, [](TXmlHandler&) -> void { throw EXmlPartError("has a document type declaration"); });
+  }
+};
+
+void TXmlPartReader::TParserFree::operator()(void* AParser) const { XML_ParserFree(Parser(AParser)); }
+
+TXmlPartReader::TXmlPartReader(const TXlsxArchive& AArchive, const std::string& APartName, TXmlHandler& AHandler)
+    : FPart(AArchive.OpenPart(APartName)), FHandler(AHandler),
+      FParser(XML_ParserCreateNS(nullptr, NamespaceSeparator)) {
+  if (!FParser)
+    throw std::bad_alloc();
+  XML_Parser P = Parser(FParser.get());
+  XML_SetUserData(P, this);
+  XML_SetElementHandler(P, &TTrampoline::Start, &TTrampoline::End);
+  XML_SetCharacterDataHandler(P, &TTrampoline::Text);
+  XML_SetStartDoctypeDeclHandler(P, &TTrampoline::Doctype);
+}
+
+TXmlPartReader::~TXmlPartReader() = default;
+
+void TXmlPartReader::Pause() {
+  FPaused = true;
+  XML_StopParser(Parser(FParser.get()), XML_TRUE);
+}
+
+void TXmlPartReader::Finish() {
+  FFinished = true;
+  XML_StopParser(Parser(FParser.get()), XML_FALSE);
+}
+
+bool TXmlPartReader::Run() {
+  XML_Parser P = Parser(FParser.get());
+  if (FPaused) {
+    FPaused = false;
+    CheckStatus(XML_ResumeParser(P));
+  }
+  while (!FPaused && !FFinished && !FEnded)
+    Feed();
+  return FPaused;
+}
+
+void TXmlPartReader::Feed() {
+  XML_Parser P = Parser(FParser.get());
+  void* Buffer = XML_GetBuffer(P, BlockBytes);
+  if (Buffer == nullptr)
+    throw std::bad_alloc();
+  const std::size_t Got = FPart.Read(static_cast<char*>(Buffer), BlockBytes);
+  FEnded = Got == 0;
+  FBytesSinceEvent += Got;
+  if (FBytesSinceEvent > XlsxMaxTokenBytes)
+    throw EXlsxError("the workbook is damaged: the part " + PartName() + " has a tag longer than " +
+                     std::to_string(XlsxMaxTokenBytes) + " bytes");
+  CheckStatus(XML_ParseBuffer(P, static_cast<int>(Got), FEnded ? XML_TRUE : XML_FALSE));
+}
+
+void TXmlPartReader::CheckStatus(int AStatus) {
+  if (FHandlerError) {
+    FFinished = true;
+    try {
+      std::rethrow_exception(FHandlerError);
+    } catch (const EXmlPartError& E) {
+      throw EXlsxError("the workbook is damaged: the part " + PartName() + " " + E.what());
+    }
+  }
+  if (AStatus == XML_STATUS_ERROR && !FFinished)
+    ThrowXmlError();
+}
+
+void TXmlPartReader::ThrowXmlError() {
+  XML_Parser P = Parser(FParser.get());
+  FFinished = true;
+  throw EXlsxError("the workbook is damaged: the part " + PartName() + " is not well-formed XML (line " +
+                   std::to_string(XML_GetCurrentLineNumber(P)) + ", column " +
+                   std::to_string(XML_GetCurrentColumnNumber(P)) + ": " +
+                   XML_ErrorString(XML_GetErrorCode(P)) + ")");
+}
+
+} // namespace norvalto::lists::detail

@@ -1,0 +1,78 @@
+#pragma once
+
+// One XML part of a workbook, parsed by expat's push parser as it inflates,
+// a block at a time: memory stays the block plus what the handler keeps. The
+// handler sees local names (namespaces and prefixes dropped, since writers
+// differ in both) and may pause the parse, so the reader can hand out one
+// row at a time. Used by the reader only.
+
+#include "lists/XlsxArchive.h"
+
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace norvalto::lists::detail {
+
+// Thrown by a handler for a fault in the part's content. Its message goes on
+// from "the part NAME", as in "has a row 0"; the reader adds the rest.
+class EXmlPartError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class TXmlHandler {
+public:
+  // AAttributes: expat's name, value, name, value, ..., null.
+  virtual void OnStart(std::string_view ALocalName, const char** AAttributes) = 0;
+  virtual void OnEnd(std::string_view ALocalName) = 0;
+  virtual void OnText(std::string_view AText) = 0;
+
+protected:
+  ~TXmlHandler() = default;
+};
+
+// The value of the attribute with this local name, or null.
+const char* XmlAttribute(const char** AAttributes, std::string_view ALocalName);
+
+class TXmlPartReader {
+public:
+  // Throws EXlsxError when the part is missing or over the limits.
+  TXmlPartReader(const TXlsxArchive& AArchive, const std::string& APartName, TXmlHandler& AHandler);
+  ~TXmlPartReader();
+  TXmlPartReader(const TXmlPartReader&) = delete;
+  TXmlPartReader& operator=(const TXmlPartReader&) = delete;
+
+  // Parses on until the handler pauses or finishes, or the part ends. True
+  // when paused; false at the end. An error of the handler, or XML that is
+  // not well-formed, comes out as EXlsxError.
+  bool Run();
+  // From a handler: stop after this event, Run returns true.
+  void Pause();
+  // From a handler: the rest of the part is not needed, Run returns false.
+  void Finish();
+  const std::string& PartName() const { return FPart.PartName(); }
+
+private:
+  struct TTrampoline;
+  void Feed();
+  void CheckStatus(int AStatus);
+  [[noreturn]] void ThrowXmlError();
+
+  TXlsxPartStream FPart;
+  TXmlHandler& FHandler;
+  struct TParserFree {
+    void operator()(void* AParser) const;
+  };
+  std::unique_ptr<void, TParserFree> FParser;
+  std::exception_ptr FHandlerError;
+  std::size_t FBytesSinceEvent = 0;
+  bool FPaused = false;
+  bool FFinished = false;
+  bool FEnded = false;
+};
+
+} // namespace norvalto::lists::detail
