@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "DE89370400440532013000\tvalid\nGB82WEST12345698765432\tvalid\nBE68539007547034\tvalid\n"
                 "FR1420041010050500013M02606\tvalid\nAT611904300234573201\tvalid\nGR1601101250000000012300695\tvalid\n",
                 "", 0},
+        // In the registry since release 97 (2024).
+        TRunRow{"Oman", {"check", "OM810180000001299123456"}, "OM810180000001299123456\tvalid\n", "", 0},
         TRunRow{"WrongCheckDigits", {"check", "IT61X0542811101000000123456"},
                 "IT61X0542811101000000123456\tinvalid\tMOD 97 check failed: check digits 61, expected 60\n", "", 1},
         TRunRow{"WrongCin", {"check", WrongCin}, WrongCin + "\tinvalid\tnational check failed: CIN Y, expected X\n", "", 1},

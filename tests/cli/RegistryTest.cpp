@@ -1,6 +1,6 @@
 // The IBAN registry table: its formats read as the registry means them, and
-// the committed table agrees with the published copy Debian ships, when it is
-// installed (python3-stdnum's iban.dat).
+// the generated table agrees with the committed copy of the registry it is
+// made from.
 #include "IbanRegistry.h"
 
 #include <gtest/gtest.h>
@@ -52,31 +52,49 @@ TEST(Registry, FindsCountriesByCode) {
   EXPECT_EQ(FindRegistryEntry("it"), nullptr);
 }
 
+// The table against the committed copy of the registry's facts
+// (cli/iban-registry.tsv, from which make-iban-registry.py writes it): the
+// same countries, formats, names and lengths, and as many as its header says.
 TEST(Registry, AgreesWithThePublishedCopy) {
-  const char* Path = "/usr/lib/python3/dist-packages/stdnum/iban.dat";
+  const char* Path = NORVALTO_IBAN_REGISTRY;
   std::ifstream Data(Path);
-  if (!Data)
-    GTEST_SKIP() << Path << " is not installed (Debian's python3-stdnum ships it)";
-  const std::regex Line(R"re(^([A-Z]{2}) country="([^"]*)" bban="([^"]*)")re");
+  ASSERT_TRUE(Data) << "cannot read " << Path;
   const std::regex Piece(R"((\d+)!([nac]))");
+  const std::regex Count(R"((\d+) countries)");
   std::map<std::string, std::string> Published;
+  std::size_t Announced = 0;
   for (std::string Text; std::getline(Data, Text);) {
-    std::smatch Match;
-    if (!std::regex_search(Text, Match, Line))
+    if (Text.empty())
       continue;
-    const std::string Code = Match[1], Format = Match[3];
-    Published[Code] = Format;
+    if (Text[0] == '#') {
+      if (std::smatch Match; std::regex_search(Text, Match, Count))
+        Announced = std::stoul(Match[1]);
+      continue;
+    }
+    const std::size_t Tab1 = Text.find('\t'), Tab2 = Text.find('\t', Tab1 + 1);
+    ASSERT_NE(Tab2, std::string::npos) << "not code<TAB>format<TAB>name: " << Text;
+    const std::string Code = Text.substr(0, Tab1), Format = Text.substr(Tab1 + 1, Tab2 - Tab1 - 1),
+                      Name = Text.substr(Tab2 + 1);
+    EXPECT_TRUE(Published.emplace(Code, Format).second) << Code << " is twice in " << Path;
     const TRegistryEntry* Entry = FindRegistryEntry(Code);
-    ASSERT_NE(Entry, nullptr) << Code << " is in the published registry but not in the table";
+    ASSERT_NE(Entry, nullptr) << Code << " is in " << Path << " but not in the table (run make-iban-registry.py)";
     EXPECT_EQ(Entry->Format, Format) << Code;
+    EXPECT_EQ(Entry->Name, Name) << Code;
     std::size_t Length = 4;
     for (std::sregex_iterator It(Format.begin(), Format.end(), Piece), End; It != End; ++It)
       Length += std::stoul((*It)[1]);
     EXPECT_EQ(Entry->Length, Length) << Code;
   }
   for (const TRegistryEntry* Entry = RegistryBegin(); Entry != RegistryEnd(); ++Entry)
-    EXPECT_TRUE(Published.count(std::string(Entry->Code))) << Entry->Code << " is not in the published registry";
-  EXPECT_GT(Published.size(), 70u);
+    EXPECT_TRUE(Published.count(std::string(Entry->Code))) << Entry->Code << " is not in " << Path;
+  EXPECT_EQ(Published.size(), Announced) << "the header of " << Path << " announces " << Announced << " countries";
+  EXPECT_EQ(static_cast<std::size_t>(RegistryEnd() - RegistryBegin()), Published.size());
+}
+
+// The countries that joined the registry after 2022 are known.
+TEST(Registry, KnowsTheCountriesOfRecentReleases) {
+  for (const char* Code : {"FK", "HN", "MN", "NI", "OM", "SO", "YE"})
+    EXPECT_NE(FindRegistryEntry(Code), nullptr) << Code;
 }
 
 } // namespace
