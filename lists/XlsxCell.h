@@ -3,6 +3,7 @@
 // A cell and a row of a sheet, as TXlsxReader gives them and TXlsxWriter
 // takes them.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -23,8 +24,10 @@ struct TXlsxCell {
   // The value is a formula's result, as the program that saved it computed it.
   bool Formula = false;
   // For numbers: Text is the number's exact digits (an optional minus and
-  // digits, a zero fraction such as ".0" dropped). False for a fraction and for
-  // an exponent form like 1.23457E+11, whose digits may have been lost.
+  // digits, a zero fraction such as ".0" dropped). False for a fraction, for
+  // an exponent form like 1.23457E+11, and for more than XlsxMaxExactDigits
+  // significant digits ("123456789012346000"): their digits may have been
+  // lost when the spreadsheet made a number of them.
   bool Integral = false;
   std::string Text;
 
@@ -40,5 +43,8 @@ struct TXlsxRow {
 // Excel's own bounds, which the reader and the writer keep to.
 inline constexpr std::uint32_t XlsxMaxRows = 1048576;
 inline constexpr std::uint32_t XlsxMaxColumns = 16384;
+// The significant digits a spreadsheet keeps of a number (Excel's 15; a
+// double holds every integer of 15 digits exactly).
+inline constexpr std::size_t XlsxMaxExactDigits = 15;
 
 } // namespace norvalto::lists

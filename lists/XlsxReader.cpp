@@ -204,8 +204,10 @@ void TrimXmlSpace(std::string& AText) {
 }
 
 // A number as the sheet writes it: [-]digits[.digits][E[+-]digits], or a
-// leading dot. Integral when it has no exponent and no fraction but zeros,
-// which are dropped ("54281.0" is "54281"). False when it is no number.
+// leading dot. Integral when it has no exponent, no fraction but zeros (which
+// are dropped: "54281.0" is "54281") and at most 15 significant digits, all a
+// spreadsheet keeps: "123456789012346000" had digits rounded away. False
+// when it is no number.
 bool NormaliseNumber(std::string& AText, bool& AIntegral) {
   std::size_t At = 0;
   const std::size_t Size = AText.size();
@@ -245,7 +247,9 @@ bool NormaliseNumber(std::string& AText, bool& AIntegral) {
       return true;
     AText.erase(Dot);
   }
-  AIntegral = true;
+  const std::size_t Sign = AText[0] == '-' || AText[0] == '+' ? 1 : 0;
+  const std::size_t Significant = AText.find_first_not_of('0', Sign);
+  AIntegral = Significant == std::string::npos || AText.size() - Significant <= XlsxMaxExactDigits;
   return true;
 }
 

@@ -60,8 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1|T:IT60|T:X05428"}},
         TCellCase{"IntegralNumbersAsTheirDigits",
                   R"(<row r="1"><c r="A1"><v>54281</v></c><c r="B1" t="n"><v>5428</v></c>)"
-                  R"(<c r="C1"><v>123456789012</v></c><c r="D1"><v>-7</v></c></row>)",
-                  {"1|N:54281|N:5428|N:123456789012|N:-7"}},
+                  R"(<c r="C1"><v>123456789012</v></c><c r="D1"><v>-7</v></c><c r="E1"><v>999999999999999</v></c>)"
+                  R"(<c r="F1"><v>-000999999999999999</v></c><c r="G1"><v>0</v></c></row>)",
+                  {"1|N:54281|N:5428|N:123456789012|N:-7|N:999999999999999|N:-000999999999999999|N:0"}},
+        TCellCase{"MoreDigitsThanASpreadsheetKeeps",
+                  R"(<row r="1"><c r="A1"><v>123456789012346000</v></c><c r="B1"><v>1000000000000000</v></c></row>)",
+                  {"1|n:123456789012346000|n:1000000000000000"}},
         TCellCase{"ZeroFractionDropped", R"(<row r="1"><c r="A1"><v>54281.0</v></c><c r="B1"><v>12.000</v></c></row>)",
                   {"1|N:54281|N:12"}},
         TCellCase{"FractionsAndExponentsKeptAsWritten",
