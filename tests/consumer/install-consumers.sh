@@ -34,10 +34,20 @@ if [[ $mode == shared ]]; then
     soname=$(objdump -p "$libdir/lib$lib.so" | awk '$1 == "SONAME" {print $2}')
     [[ $soname == "lib$lib.so.1" ]] || { echo "lib$lib.so has SONAME '$soname', wanted lib$lib.so.1"; exit 1; }
   done
-  # Only the public API is exported: the engine's own helpers stay inside.
+  # Only the public API is exported: the engine's own helpers, in
+  # norvalto::detail (bank/detail/) or private to their unit, stay inside.
   exported=$(nm -D --defined-only -C "$libdir/libnorvalto_bank.so")
   grep -q 'norvalto::TIBAN::GetIban' <<<"$exported" || { echo "TIBAN::GetIban is not exported"; exit 1; }
-  if grep -E 'ItalianCin|CheckTextRemainder|DigitsMod97' <<<"$exported"; then
+  grep -q 'norvalto::Mod97CheckDigits' <<<"$exported" || { echo "Mod97CheckDigits is not exported"; exit 1; }
+  # The helpers are there, named so, as local symbols: the check below would
+  # prove nothing once they were renamed.
+  symbols=$(nm --defined-only -C "$libdir/libnorvalto_bank.so")
+  for helper in ItalianCin CarryThrough DigitsMod97OrThrow; do
+    grep -q "norvalto::detail::$helper(" <<<"$symbols" ||
+      { echo "no norvalto::detail::$helper in the library: update the names checked here"; exit 1; }
+  done
+  internal='norvalto::detail::|ItalianCin|CheckTextRemainder|CarryThrough|DigitsMod97OrThrow|TryDigitsMod97Unreduced'
+  if grep -E "$internal" <<<"$exported"; then
     echo "internal helpers are exported"
     exit 1
   fi

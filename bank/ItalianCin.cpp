@@ -1,0 +1,126 @@
+// The Italian check character (CIN): the weight tables, the SSE2 weighing of
+// up to 32 digits at once, and the scalar weighing of any text.
+#include "detail/ItalianCin.h"
+#include "detail/TextCopy.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace norvalto {
+
+namespace {
+
+constexpr std::array<unsigned char, 26> OddLetterWeights = {
+    1, 0, 5, 7, 9, 13, 15, 17, 19, 21,                    // A..J, as the digits 0..9
+    2, 4, 18, 20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23}; // K..Z
+
+// Weights[0] for odd positions (counting from 1), Weights[1] for even ones.
+using TCinWeights = std::array<std::array<unsigned char, 256>, 2>;
+
+constexpr TCinWeights MakeCinWeights() {
+  TCinWeights W{};
+  for (std::size_t I = 0; I < 10; ++I) {
+    W[0]['0' + I] = OddLetterWeights[I];
+    W[1]['0' + I] = static_cast<unsigned char>(I);
+  }
+  for (std::size_t I = 0; I < 26; ++I) {
+    W[0]['A' + I] = OddLetterWeights[I];
+    W[1]['A' + I] = static_cast<unsigned char>(I);
+  }
+  return W;
+}
+
+constexpr TCinWeights CinWeights = MakeCinWeights();
+
+// Sum of the weights of Part's characters, its first character being in an
+// odd position (counting from 1) when Parity is 0 and in an even one when 1.
+template <std::size_t Parity> std::size_t WeighPart(std::string_view Part) {
+  const auto* P = reinterpret_cast<const unsigned char*>(Part.data());
+  std::size_t Sum = 0;
+  for (std::size_t Pairs = Part.size() / 2; Pairs != 0; --Pairs, P += 2)
+    Sum += static_cast<std::size_t>(CinWeights[Parity][P[0]]) + CinWeights[1 - Parity][P[1]];
+  if (Part.size() % 2 == 1)
+    Sum += CinWeights[Parity][P[0]];
+  return Sum;
+}
+
+#ifdef __SSE2__
+// The weight sum of Bank + Branch + Account, at most 32 characters together,
+// when they are all decimal digits; false when any is not a digit. A digit d
+// weighs d in an even position and 2d + 1 in an odd one, except that 1
+// weighs 0 and 5 to 9 weigh 2 more (the odd table: 1 0 5 7 9 13 15 17 19 21).
+// The text is padded with "0" to 32 characters, sixteen weighed at a time;
+// a padding "0" weighs 1 in an odd position, which is taken off again.
+bool WeighDigits(std::string_view Bank, std::string_view Branch, std::string_view Account, std::size_t& Sum) {
+  using detail::CopyShortText;
+  alignas(16) char Padded[32];
+  std::memset(Padded, '0', sizeof Padded);
+  const auto Length =
+      static_cast<std::size_t>(CopyShortText(CopyShortText(CopyShortText(Padded, Bank), Branch), Account) - Padded);
+  const __m128i OddPlaces = _mm_set1_epi16(0x00FF); // odd positions counting from 1: even indexes
+  __m128i Weights = _mm_setzero_si128();
+  int NotDigits = 0;
+  for (std::size_t At = 0; At < sizeof Padded; At += 16) {
+    const __m128i Digits =
+        _mm_sub_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(Padded + At)), _mm_set1_epi8('0'));
+    NotDigits |= _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Digits, _mm_set1_epi8(9)), Digits)) ^ 0xFFFF;
+    const __m128i Odd = _mm_and_si128(Digits, OddPlaces);
+    const __m128i FiveUp = _mm_and_si128(_mm_cmpgt_epi8(Odd, _mm_set1_epi8(4)), _mm_set1_epi8(2));
+    const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(Odd, _mm_set1_epi8(1)), _mm_set1_epi8(3));
+    // Odd places: 2d + 1, +2 for 5 to 9, -3 for 1 (0 to 21, so no byte wraps).
+    const __m128i OddWeights =
+        _mm_sub_epi8(_mm_add_epi8(_mm_add_epi8(_mm_add_epi8(Odd, Odd), _mm_and_si128(OddPlaces, _mm_set1_epi8(1))),
+                                  FiveUp),
+                     _mm_and_si128(One, OddPlaces));
+    const __m128i EvenWeights = _mm_andnot_si128(OddPlaces, Digits);
+    Weights = _mm_add_epi64(Weights, _mm_sad_epu8(_mm_add_epi8(OddWeights, EvenWeights), _mm_setzero_si128()));
+  }
+  if (NotDigits != 0)
+    return false;
+  const auto Total = static_cast<std::size_t>(_mm_cvtsi128_si64(Weights)) +
+                     static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(Weights, Weights)));
+  const std::size_t OddPadding = (sizeof Padded - Length + (Length % 2 == 0 ? 1 : 0)) / 2;
+  Sum = Total - OddPadding;
+  return true;
+}
+#endif
+
+// The CIN letter of a sum that weighed every character: with an odd length
+// of 3 or more the last character does not count.
+char CinLetter(std::size_t Sum, std::string_view Bank, std::string_view Branch, std::string_view Account) {
+  const std::size_t Length = Bank.size() + Branch.size() + Account.size();
+  if (Length % 2 == 1 && Length >= 3) {
+    const std::string_view LastPart = !Account.empty() ? Account : !Branch.empty() ? Branch : Bank;
+    Sum -= CinWeights[0][static_cast<unsigned char>(LastPart.back())];
+  }
+  return static_cast<char>('A' + static_cast<std::uint16_t>(Sum) % 26);
+}
+
+} // namespace
+
+// The sum is kept in 16 bits, as the check has always been computed: a wide
+// sum cut to 16 bits at the end is the same number.
+char detail::ItalianCin(std::string_view Bank, std::string_view Branch, std::string_view Account) {
+  std::size_t Sum = 0;
+  std::size_t Length = 0;
+#ifdef __SSE2__
+  // The usual case, a few digits: joined on the stack and weighed at once.
+  if (Bank.size() + Branch.size() + Account.size() <= 32 && WeighDigits(Bank, Branch, Account, Sum))
+    return CinLetter(Sum, Bank, Branch, Account);
+#endif
+  for (std::string_view Part : {Bank, Branch, Account}) {
+    Sum += Length % 2 == 0 ? WeighPart<0>(Part) : WeighPart<1>(Part);
+    Length += Part.size();
+  }
+  return CinLetter(Sum, Bank, Branch, Account);
+}
+
+} // namespace norvalto

@@ -1,0 +1,17 @@
+#pragma once
+
+// The Italian check character (CIN), computed in bank/ItalianCin.cpp.
+// Internal to the engine: not installed.
+
+#include <string_view>
+
+namespace norvalto::detail {
+
+// The CIN of Bank + Branch + Account, read without joining them. Characters
+// in odd positions (counting from 1) weigh by the odd table, the others by
+// the even one (a character that is neither a digit nor an upper-case letter
+// weighs 0); with an odd length of 3 or more the last character is not
+// weighed. The letter is 'A' plus the 16-bit sum modulo 26.
+char ItalianCin(std::string_view Bank, std::string_view Branch, std::string_view Account);
+
+} // namespace norvalto::detail
