@@ -2,17 +2,18 @@
 # Makes the Debian packages norvalto and libnorvalto-dev: sets up, builds in
 # Release in its own folder (build-pkg/ at the top, or NORVALTO_PACKAGE_DIR),
 # runs cpack and lintian, and prints the packages' paths.
-# Two runs on one commit give the same packages byte for byte.
+# Two runs on one commit (or one release tarball) give the same packages byte
+# for byte.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${NORVALTO_PACKAGE_DIR:-$root/build-pkg}"
 "$root/scripts/setup-deps.sh"
 
 # Everything dated in the build (Qt's resource compiler stamps the files it
-# embeds) and in the packages takes the commit's date.
-if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
-  SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)"
-fi
+# embeds) and in the packages takes one date: SOURCE_DATE_EPOCH when given,
+# else the commit's, else (no git: a release tarball) the newest changelog
+# entry's. packaging/debian/SourceDate.cmake decides, for cpack too.
+SOURCE_DATE_EPOCH="$(cmake "-DNORVALTO_SOURCE_DIR=$root" -P "$root/packaging/debian/SourceDate.cmake")"
 export SOURCE_DATE_EPOCH
 
 # Debian's own compiler and linker flags, -O2 and hardening included (not

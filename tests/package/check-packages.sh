@@ -11,7 +11,8 @@ rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Pinned, so the two packings can be compared (the commit's date otherwise).
+# Pinned, so the two packings can be compared (otherwise the commit's date,
+# or without git the changelog's: packaging/debian/SourceDate.cmake).
 export SOURCE_DATE_EPOCH=1797336000
 for run in first second; do
   (cd "$build" && "$cpack" -G DEB -B "$work/$run" >"$work/$run.log" 2>&1) ||

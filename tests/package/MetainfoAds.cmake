@@ -1,0 +1,42 @@
+# The metainfo configured with NORVALTO_ADS on and off, as app/CMakeLists.txt
+# configures it: a build without the advertising declares none in its OARS
+# rating (and no network use), one with it declares it, and both files pass
+# appstreamcli validate when it is given.
+#   cmake -DSOURCE_DIR=<top> -DWORK_DIR=<scratch> [-DAPPSTREAMCLI=<path>] -P MetainfoAds.cmake
+include(${SOURCE_DIR}/cmake/NorvaltoMetainfo.cmake)
+set(NORVALTO_MAKER_HOST www.vesperon.example)
+set(input ${SOURCE_DIR}/app/example.vesperon.Norvalto.metainfo.xml.in)
+
+function(rating_of out xml id)
+  if(NOT xml MATCHES "<content_attribute id=\"${id}\">([a-z]+)</content_attribute>")
+    message(FATAL_ERROR "no content_attribute ${id} in the metainfo")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
+foreach(NORVALTO_ADS IN ITEMS ON OFF)
+  set(output ${WORK_DIR}/ads-${NORVALTO_ADS}/example.vesperon.Norvalto.metainfo.xml)
+  norvalto_configure_metainfo(${input} ${output})
+  file(READ ${output} xml)
+  if(xml MATCHES "@[A-Z_]+@")
+    message(FATAL_ERROR "ADS ${NORVALTO_ADS}: a variable stayed unconfigured: ${CMAKE_MATCH_0}")
+  endif()
+  rating_of(advertising "${xml}" money-advertising)
+  rating_of(social_info "${xml}" social-info)
+  string(REGEX MATCH "The window is in Italian[^<]*" panel "${xml}")
+  string(REGEX REPLACE "[ \n]+" " " panel "${panel}")
+  message(STATUS "ADS ${NORVALTO_ADS}: money-advertising ${advertising}, social-info ${social_info}; ${panel}")
+  if(NORVALTO_ADS)
+    if(advertising STREQUAL "none" OR NOT panel MATCHES "advertising pages")
+      message(FATAL_ERROR "a build with the advertising does not declare it")
+    endif()
+  elseif(NOT advertising STREQUAL "none" OR NOT social_info STREQUAL "none" OR panel MATCHES "advertising pages")
+    message(FATAL_ERROR "a build without the advertising still declares advertising or network use")
+  endif()
+  if(APPSTREAMCLI)
+    execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${output} RESULT_VARIABLE invalid)
+    if(invalid)
+      message(FATAL_ERROR "ADS ${NORVALTO_ADS}: appstreamcli validate failed")
+    endif()
+  endif()
+endforeach()
