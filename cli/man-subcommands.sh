@@ -1,13 +1,16 @@
 #!/bin/sh
 # Writes a help2man include file with the --help of every subcommand of
-# norvalto-cli, so that the manual page describes them all.
+# norvalto-cli, so that the manual page describes them all: the subcommands
+# are read from the program's own --help, so a new one needs no edit here.
 # Usage: man-subcommands.sh PROGRAM OUTPUT
 set -eu
 program=$1
 output=$2
+commands=$("$program" --help | awk '/^Subcommands:/ { on = 1; next } on && /^  [a-z]/ { print $1 }')
+[ -n "$commands" ] || { echo "$0: no subcommands in $program --help" >&2; exit 1; }
 {
   echo '[SUBCOMMANDS]'
-  for command in iban check convert; do
+  for command in $commands; do
     echo ".SS $command"
     echo '.nf'
     "$program" "$command" --help | sed 's/\\/\\e/g; s/^\./\\\&./'
