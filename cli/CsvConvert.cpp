@@ -1,6 +1,6 @@
 #include "CsvConvert.h"
 
-#include "Countries.h"
+#include "IbanComposer.h"
 
 #include <csv.h>
 
@@ -24,6 +24,16 @@ constexpr std::size_t RecordLimit = std::size_t{16} << 20;
 // Column slots: what the converter reads of a row.
 enum TSlot : std::size_t { BankSlot, BranchSlot, AccountSlot, CountrySlot, SlotCount };
 constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+
+// The slot a part of an account of any country is read from.
+TSlot SlotOfRole(TPartRole Role) {
+  switch (Role) {
+  case TPartRole::Bank: return BankSlot;
+  case TPartRole::Branch: return BranchSlot;
+  case TPartRole::Account: return AccountSlot;
+  }
+  return AccountSlot;
+}
 
 std::string HeaderKey(std::string_view Name) {
   std::string Key;
@@ -289,7 +299,7 @@ void TConverter::EmitHeader(std::string_view Content, std::string_view LineEnd) 
       if (Slot != SlotCount && FColumns[Slot] == NoColumn)
         FColumns[Slot] = Index;
     }
-    const bool NeedBranch = FDefaultCountry->HasBranch && FColumns[CountrySlot] == NoColumn;
+    const bool NeedBranch = FDefaultCountry->HasBranch() && FColumns[CountrySlot] == NoColumn;
     if (FColumns[BankSlot] == NoColumn)
       Fail("the header has no ABI or bank column (give the columns with --columns)", FRecordLine);
     if (NeedBranch && FColumns[BranchSlot] == NoColumn)
@@ -364,14 +374,14 @@ void TConverter::ConvertRow() {
       }
     }
   }
-  const std::array<std::size_t, 3> Slots = {BankSlot, Country->HasBranch ? BranchSlot : AccountSlot, AccountSlot};
-  for (std::size_t Part = 0; Part < Country->Parts.size(); ++Part) {
-    const std::size_t Slot = Slots[Part];
+  for (std::size_t Part = 0; Part < Country->PartCount; ++Part) {
+    const TAccountPart& Spec = Country->PartList[Part];
+    const std::size_t Slot = SlotOfRole(Spec.Role);
     if (FColumns[Slot] == NoColumn) {
-      FError = "no " + std::string(Country->Parts[Part].Name) + " column";
+      FError = "no " + std::string(Spec.Name) + " column";
     } else if (!FSeen[Slot]) {
       FError = "too few fields";
-    } else if (auto Wrong = NormalisePart(Country->Parts[Part], FFields[Slot], FCodes[Part])) {
+    } else if (auto Wrong = NormalisePart(Spec, FFields[Slot], FCodes[Part])) {
       FError = std::move(*Wrong);
     }
     if (!FError.empty()) {

@@ -1,80 +1,44 @@
 #include "IbanCheck.h"
 
-#include "Countries.h"
+#include "IbanComposer.h"
 #include "IbanRegistry.h"
+#include "PastedIban.h"
 
 #include <norvalto/BankClass.h>
+#include <norvalto/Countries.h>
 
-#include <cstdio>
+#include <cstddef>
+#include <memory>
 
 namespace norvalto::cli {
 
 namespace {
 
-std::string Printable(char C) {
-  const auto Byte = static_cast<unsigned char>(C);
-  if (Byte >= 0x20 && Byte < 0x7F)
-    return std::string("'") + C + "'";
-  char Hex[8];
-  std::snprintf(Hex, sizeof Hex, "0x%02X", Byte);
-  return Hex;
-}
-
-// The national check of an account of the engine's countries, as the engine
-// composes it from the BBAN's parts; empty when the country has none.
-std::string ExpectedNationalCheck(const TCountry& Country, std::string_view Bban) {
-  auto Part = [&](std::size_t From, std::size_t Length) { return std::string(Bban.substr(From, Length)); };
-  if (Country.Code == "IT" || Country.Code == "SM") {
-    TItalianBBAN Account(nullptr);
-    Account.SetBank(Part(1, 5));
-    Account.SetBranch(Part(6, 5));
-    Account.SetAccount(Part(11, 12));
-    return Account.GetCheckDgt();
+// The national check an account of the row's layout has, recomputed by the
+// row's class from the parts of the BBAN.
+std::string ExpectedNationalCheck(const TCountry& Layout, std::string_view Bban) {
+  const std::unique_ptr<TCustomBBAN> Account(Layout.Create(nullptr));
+  for (std::size_t I = 0; I < Layout.PartCount; ++I) {
+    const TAccountPart& Part = Layout.PartList[I];
+    SetPart(*Account, Part.Role, std::string(Bban.substr(Layout.PartOffset(I), Part.Width)));
   }
-  if (Country.Code == "FR") {
-    TFrenchBBAN Account(nullptr);
-    Account.SetBank(Part(0, 5));
-    Account.SetBranch(Part(5, 5));
-    Account.SetAccount(Part(10, 11));
-    return Account.GetCheckDgt();
-  }
-  if (Country.Code == "BE") {
-    TBelgianBBAN Account(nullptr);
-    Account.SetBank(Part(0, 3));
-    Account.SetAccount(Part(3, 7));
-    return Account.GetCheckDgt();
-  }
-  return {};
-}
-
-// Where the national check stands in the BBAN: the CIN leads the Italian
-// one, the others end it.
-std::string ActualNationalCheck(const TCountry& Country, std::string_view Bban) {
-  if (Country.Code == "IT" || Country.Code == "SM")
-    return std::string(Bban.substr(0, 1));
-  return std::string(Bban.substr(Bban.size() - 2));
+  return Account->GetCheckDgt();
 }
 
 } // namespace
 
 TIbanCheck CheckIban(std::string_view Text) {
   TIbanCheck Result;
-  for (char C : Text) {
-    if (C == ' ')
-      continue;
-    Result.Iban += C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C;
-  }
+  TPastedIban Pasted = ReadPastedIban(Text);
+  Result.Iban = std::move(Pasted.Iban);
   const std::string& Iban = Result.Iban;
   auto Fail = [&](std::string Reason) {
     Result.Reason = std::move(Reason);
     return Result;
   };
 
-  if (Iban.empty())
-    return Fail("empty");
-  for (char C : Iban)
-    if (!((C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z')))
-      return Fail("character " + Printable(C) + " is not a digit or a letter");
+  if (!Pasted.Refused.empty())
+    return Fail(std::move(Pasted.Refused));
   if (Iban.size() < 4)
     return Fail("too short: " + std::to_string(Iban.size()) + " characters");
   const TRegistryEntry* Entry = FindRegistryEntry(std::string_view(Iban).substr(0, 2));
@@ -93,15 +57,33 @@ TIbanCheck CheckIban(std::string_view Text) {
   if (Expected != Iban.substr(2, 2))
     return Fail("MOD 97 check failed: check digits " + Iban.substr(2, 2) + ", expected " + Expected);
 
-  if (const TCountry* Country = FindCountry(Entry->Code); Country && !Country->NationalCheck.empty()) {
-    const std::string National = ExpectedNationalCheck(*Country, Bban);
-    const std::string Actual = ActualNationalCheck(*Country, Bban);
-    if (National != Actual)
-      return Fail("national check failed: " + std::string(Country->NationalCheck) + " " + Actual + ", expected " +
-                  National);
-    if (Country->Code == "IT" || Country->Code == "SM")
-      Result.Parts = {{"CIN", Bban.substr(0, 1)}, {"ABI", Bban.substr(1, 5)}, {"CAB", Bban.substr(6, 5)},
-                      {"account", Bban.substr(11)}};
+  // A row whose BBAN is not the registry's length would be a fault of the
+  // table; RegistryTest holds them together, and the split is skipped here.
+  const TCountry* Layout = FindCountryLayout(Entry->Code);
+  if (Layout && Layout->BbanLength() == Bban.size()) {
+    const std::string Actual = Bban.substr(Layout->CheckOffset(), Layout->CheckWidth);
+    if (Layout->Check != TNationalCheck::None) {
+      std::string National;
+      try {
+        National = ExpectedNationalCheck(*Layout, Bban);
+      } catch (const Exception& E) {
+        return Fail("national check failed: " + std::string(E.what()));
+      }
+      if (National != Actual)
+        return Fail("national check failed: " + std::string(Layout->CheckName) + " " + Actual + ", expected " +
+                    National);
+    }
+    const auto AddCheck = [&] {
+      if (Layout->CheckWidth > 0)
+        Result.Parts.emplace_back(Layout->CheckKey, Actual);
+    };
+    if (Layout->CheckLeads)
+      AddCheck();
+    for (std::size_t I = 0; I < Layout->PartCount; ++I)
+      Result.Parts.emplace_back(Layout->PartList[I].Name,
+                                Bban.substr(Layout->PartOffset(I), Layout->PartList[I].Width));
+    if (!Layout->CheckLeads)
+      AddCheck();
   }
   Result.Valid = true;
   return Result;

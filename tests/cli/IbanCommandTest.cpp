@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "account '7547A' has a character that is not a digit", 1},
         // Usage errors.
         TRunRow{"TooFewParts", {"iban", "05428", "11101"}, "", "IT takes 3 parts: ABI, CAB and account (2 given)", 2},
+        TRunRow{"NoCodes", {"iban"}, "", "IT takes 3 parts: ABI, CAB and account (0 given)", 2},
+        TRunRow{"NoCodesForBelgium", {"iban", "--country", "be"}, "", "BE takes 2 parts: bank and account (0 given)", 2},
         TRunRow{"TooManyPartsForBelgium", {"iban", "--country", "BE", "539", "1", "75470"}, "",
                 "BE takes 2 parts: bank and account (3 given)", 2},
         TRunRow{"UnknownCountry", {"iban", "--country", "DE", "1", "2"}, "", "unknown country 'DE'", 2},
@@ -92,9 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         TRunRow{"OtherCountries",
                 {"check", "DE89370400440532013000", "GB82WEST12345698765432", "BE68539007547034",
                  "FR1420041010050500013M02606", "AT611904300234573201", "GR1601101250000000012300695"},
-                "DE89370400440532013000\tvalid\nGB82WEST12345698765432\tvalid\nBE68539007547034\tvalid\n"
-                "FR1420041010050500013M02606\tvalid\nAT611904300234573201\tvalid\nGR1601101250000000012300695\tvalid\n",
+                "DE89370400440532013000\tvalid\nGB82WEST12345698765432\tvalid\n"
+                "BE68539007547034\tvalid\tbank=539 account=0075470 check=34\n"
+                "FR1420041010050500013M02606\tvalid\tbank=20041 branch=01005 account=0500013M026 key=06\n"
+                "AT611904300234573201\tvalid\tbank=19043 account=00234573201\n"
+                "GR1601101250000000012300695\tvalid\tbank=011 branch=0125 account=0000000012300695\n",
                 "", 0},
+        // Monaco has France's layout and key.
+        TRunRow{"Monaco", {"check", "MC58 1122 2000 0101 2345 6789 030"},
+                "MC5811222000010123456789030\tvalid\tbank=11222 branch=00001 account=01234567890 key=30\n", "", 0},
+        TRunRow{"WrongMonegasqueKey", {"check", "MC3111222000010123456789031"},
+                "MC3111222000010123456789031\tinvalid\tnational check failed: key 31, expected 30\n", "", 1},
         // In the registry since release 97 (2024).
         TRunRow{"Oman", {"check", "OM810180000001299123456"}, "OM810180000001299123456\tvalid\n", "", 0},
         TRunRow{"WrongCheckDigits", {"check", "IT61X0542811101000000123456"},
@@ -117,8 +127,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "IT00\tinvalid\twrong length: 4 characters, IT IBANs have 27\n",
                 "", 1},
         TRunRow{"StandardInputLines", {"check"}, "SM35G0606709814000000439801\tvalid\tCIN=G ABI=06067 CAB=09814 "
-                "account=000000439801\nBE68539007547034\tvalid\n", "", 0,
+                "account=000000439801\nBE68539007547034\tvalid\tbank=539 account=0075470 check=34\n", "", 0,
                 "SM35G0606709814000000439801\r\n\n  \nBE68 5390 0754 7034\n"},
+        // As printed or pasted: the first column is always the compact form.
+        TRunRow{"PastedWithLabelTabAndNoBreakSpaces", {"check", "IBAN:\tIT60\xC2\xA0X054\xA0" "2811 1010-0000.0123 456"},
+                Valid + "\tvalid\tCIN=X ABI=05428 CAB=11101 account=000000123456\n", "", 0},
+        TRunRow{"TabInARefusedIban", {"check", "IT60\tX054_"},
+                "IT60X054_\tinvalid\tcharacter '_' is not a digit or a letter\n", "", 1},
+        TRunRow{"InvisibleCharacterNamed", {"check", "IT60\xE2\x80\x8BX0542811101000000123456"},
+                "IT60<U+200B>X0542811101000000123456\tinvalid\tcharacter U+200B is not a digit or a letter\n", "", 1},
+        TRunRow{"LabelAlone", {"check", "IBAN: "}, "\"IBAN: \"\tinvalid\tnothing after the label IBAN\n", "", 1},
+        TRunRow{"PastedLinesOnStandardInput", {"check"},
+                Valid + "\tvalid\tCIN=X ABI=05428 CAB=11101 account=000000123456\nNO9386011117947\tvalid\n", "", 0,
+                "\xEF\xBB\xBFIBAN IT60 X054 2811 1010 0000 0123 456\r\n\xC2\xA0\t\nNO93-8601.1117947\n"},
+        TRunRow{"JsonOfPasted", {"check", "--json", "iban it60\tx054"},
+                R"({"iban":"IT60X054","valid":false,"reason":"wrong length: 8 characters, IT IBANs have 27"})"
+                "\n",
+                "", 1},
         TRunRow{"Json", {"check", "--json", Valid, "IT61X0542811101000000123456"},
                 R"({"iban":"IT60X0542811101000000123456","valid":true,"parts":{"CIN":"X","ABI":"05428","CAB":"11101",)"
                 R"("account":"000000123456"}})"

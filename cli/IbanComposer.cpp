@@ -1,18 +1,12 @@
-#include "Countries.h"
+#include "IbanComposer.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace norvalto::cli {
 
 namespace {
-
-constexpr TPartSpec Digits(std::string_view Name, std::size_t Width) {
-  return {Name, Width, TCharacters::Digits};
-}
-constexpr TPartSpec Alphanumeric(std::string_view Name, std::size_t Width) {
-  return {Name, Width, TCharacters::DigitsAndLetters};
-}
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
@@ -34,8 +28,6 @@ struct TByteTable {
 };
 constexpr TByteTable Bytes;
 
-char Upper(char C) { return Bytes.Upper[static_cast<unsigned char>(C)]; }
-
 // A code as messages quote it: a long one cut short, so that a reason stays
 // short even for a field of a hundred thousand characters. The cut never
 // splits a UTF-8 sequence (a Windows-1252 text loses at most a few
@@ -52,28 +44,6 @@ std::string Quoted(std::string_view Text) {
 
 } // namespace
 
-// Widths and characters as the IBAN registry gives each country's BBAN.
-const std::vector<TCountry>& Countries() {
-  static const std::vector<TCountry> All = {
-      {"IT", {Digits("ABI", 5), Digits("CAB", 5), Alphanumeric("account", 12)}, true, "CIN"},
-      {"SM", {Digits("ABI", 5), Digits("CAB", 5), Alphanumeric("account", 12)}, true, "CIN"},
-      {"FR", {Digits("bank", 5), Digits("branch", 5), Alphanumeric("account", 11)}, true, "key"},
-      {"BE", {Digits("bank", 3), Digits("account", 7)}, false, "check digits"},
-      {"AT", {Digits("bank", 5), Digits("account", 11)}, false, ""},
-      {"GR", {Digits("bank", 3), Digits("branch", 4), Alphanumeric("account", 16)}, true, ""},
-  };
-  return All;
-}
-
-const TCountry* FindCountry(std::string_view Code) {
-  if (Code.size() != 2)
-    return nullptr;
-  for (const TCountry& Country : Countries())
-    if (Upper(Code[0]) == Country.Code[0] && Upper(Code[1]) == Country.Code[1])
-      return &Country;
-  return nullptr;
-}
-
 std::string CountryCodes() {
   std::string Codes;
   for (const TCountry& Country : Countries()) {
@@ -84,17 +54,27 @@ std::string CountryCodes() {
   return Codes;
 }
 
-std::string PartNames(const TCountry& Country) {
+std::string CountryNames() {
   std::string Names;
-  for (std::size_t I = 0; I < Country.Parts.size(); ++I) {
-    if (I > 0)
-      Names += I + 1 == Country.Parts.size() ? " and " : ", ";
-    Names += Country.Parts[I].Name;
+  for (const TCountry& Country : Countries()) {
+    if (!Names.empty())
+      Names += ", ";
+    Names += Country.Name;
   }
   return Names;
 }
 
-std::optional<std::string> NormalisePart(const TPartSpec& Part, std::string_view Text, std::string& Out) {
+std::string PartNames(const TCountry& Country) {
+  std::string Names;
+  for (std::size_t I = 0; I < Country.PartCount; ++I) {
+    if (I > 0)
+      Names += I + 1 == Country.PartCount ? " and " : ", ";
+    Names += Country.PartList[I].Name;
+  }
+  return Names;
+}
+
+std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_view Text, std::string& Out) {
   while (!Text.empty() && IsBlank(Text.front()))
     Text.remove_prefix(1);
   while (!Text.empty() && IsBlank(Text.back()))
@@ -107,7 +87,7 @@ std::optional<std::string> NormalisePart(const TPartSpec& Part, std::string_view
   const bool Letters = Part.Characters == TCharacters::DigitsAndLetters;
   const std::array<bool, 256>& Allowed = Letters ? Bytes.DigitOrLetter : Bytes.Digit;
   Out.resize(Part.Width);
-  const std::size_t Zeros = Part.Width - Text.size();
+  const std::size_t Zeros = std::size_t{Part.Width} - Text.size();
   std::fill_n(Out.data(), Zeros, '0');
   char* Code = Out.data() + Zeros;
   bool Fits = true;
@@ -122,40 +102,28 @@ std::optional<std::string> NormalisePart(const TPartSpec& Part, std::string_view
   return std::nullopt;
 }
 
-TIbanComposer::TIbanComposer() {
-  for (const TCountry& Country : Countries()) {
-    TCustomBBAN* Account = nullptr;
-    if (Country.Code == "IT")
-      Account = new TItalianBBAN(&FOwner);
-    else if (Country.Code == "SM")
-      Account = new TSanMarinoBBAN(&FOwner);
-    else if (Country.Code == "FR")
-      Account = new TFrenchBBAN(&FOwner);
-    else if (Country.Code == "BE")
-      Account = new TBelgianBBAN(&FOwner);
-    else if (Country.Code == "AT")
-      Account = new TAustrianBBAN(&FOwner);
-    else
-      Account = new TGreekBBAN(&FOwner);
-    FAccounts.push_back(Account);
+void SetPart(TCustomBBAN& Account, TPartRole Role, const std::string& Code) {
+  switch (Role) {
+  case TPartRole::Bank: return Account.SetBank(Code);
+  case TPartRole::Branch: return Account.SetBranch(Code);
+  case TPartRole::Account: return Account.SetAccount(Code);
   }
+}
+
+TIbanComposer::TIbanComposer() {
+  for (const TCountry& Country : Countries())
+    FAccounts.push_back(Country.Create(&FOwner));
   FIban = new TIBAN(&FOwner);
 }
 
 TCustomBBAN& TIbanComposer::Account(const TCountry& Country) {
-  const auto& All = Countries();
-  return *FAccounts[static_cast<std::size_t>(&Country - All.data())];
+  return *FAccounts[static_cast<std::size_t>(&Country - Countries().begin())];
 }
 
 void TIbanComposer::Compose(const TCountry& Country, const std::string* Codes, std::string& Iban) {
   TCustomBBAN& Domestic = Account(Country);
-  Domestic.SetBank(Codes[0]);
-  if (Country.HasBranch) {
-    Domestic.SetBranch(Codes[1]);
-    Domestic.SetAccount(Codes[2]);
-  } else {
-    Domestic.SetAccount(Codes[1]);
-  }
+  for (std::size_t I = 0; I < Country.PartCount; ++I)
+    SetPart(Domestic, Country.PartList[I].Role, Codes[I]);
   if (FIban->GetDomesticBBAN() != &Domestic)
     FIban->SetDomesticBBAN(&Domestic);
   FIban->ReadIban(Iban);

@@ -1,0 +1,57 @@
+#pragma once
+
+// The command line's side of the engine's country table
+// (<norvalto/Countries.h>): the country codes and part names its messages
+// give, the reading of one part as typed or exported, and the composer that
+// turns the parts of any row into an IBAN.
+
+#include <norvalto/BankClass.h>
+#include <norvalto/Countries.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norvalto::cli {
+
+// "IT, SM, FR, BE, AT, GR", in the order of the table.
+std::string CountryCodes();
+
+// "Italy, San Marino, France, Belgium, Austria, Greece".
+std::string CountryNames();
+
+// "ABI, CAB and account".
+std::string PartNames(const TCountry& Country);
+
+// Reads one part as typed or exported: blanks around it are cut, letters are
+// taken in upper case where the part may hold letters, and leading zeros pad
+// it to its width (as the window pads an account). Writes the code into Out
+// and returns nothing, or returns what is wrong with it.
+std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_view Text, std::string& Out);
+
+// Gives the code of the part of that role to an account component.
+void SetPart(TCustomBBAN& Account, TPartRole Role, const std::string& Code);
+
+// One account component per row of the table, made by the row's Create, and
+// the IBAN component; made once and reused for every account.
+class TIbanComposer {
+public:
+  TIbanComposer();
+
+  // The IBAN of normalised codes, in the order of the row's parts, into Iban.
+  void Compose(const TCountry& Country, const std::string* Codes, std::string& Iban);
+  // The national check digits of the account last composed.
+  std::string NationalCheck(const TCountry& Country);
+  // The BBAN of the account last composed.
+  std::string Bban(const TCountry& Country);
+
+private:
+  TCustomBBAN& Account(const TCountry& Country);
+
+  TComponent FOwner{nullptr};
+  std::vector<TCustomBBAN*> FAccounts; // in the order of Countries(), owned by FOwner
+  TIBAN* FIban = nullptr;
+};
+
+} // namespace norvalto::cli
