@@ -4,6 +4,10 @@
 #include "lists/XlsxLimits.h"
 #include "lists/XlsxXml.h"
 
+#include <cstring>
+#include <functional>
+#include <utility>
+
 namespace norvalto::lists::detail {
 
 void TStringItemText::Start(std::string_view ALocalName) {
@@ -97,9 +101,13 @@ void DecodeXstring(std::string& AText) {
 
 namespace {
 
+constexpr std::uint32_t BlockShift = 20;
+constexpr std::uint32_t BlockBytes = std::uint32_t{1} << BlockShift;
+static_assert(XlsxMaxCellBytes <= BlockBytes, "a string fits in a block");
+
 class TSharedStringsHandler final : public TXmlHandler {
 public:
-  TSharedStringsHandler(std::string& AText, std::vector<std::uint32_t>& AEnds) : FText(AText), FEnds(AEnds) {}
+  explicit TSharedStringsHandler(std::function<void(std::string_view)> AAdd) : FAdd(std::move(AAdd)) {}
 
   void OnStart(std::string_view ALocalName, const char**) override {
     if (ALocalName == "si")
@@ -116,11 +124,7 @@ public:
     }
     FInItem = false;
     FItem.TakeInto(FString);
-    if (FText.size() + FString.size() + (FEnds.size() + 1) * sizeof(std::uint32_t) > XlsxMaxSharedStringBytes)
-      throw EXlsxError("the workbook is refused: its shared strings take more than " +
-                       std::to_string(XlsxMaxSharedStringBytes >> 20) + " MiB");
-    FText += FString;
-    FEnds.push_back(static_cast<std::uint32_t>(FText.size()));
+    FAdd(FString);
   }
 
   void OnText(std::string_view AText) override {
@@ -129,8 +133,7 @@ public:
   }
 
 private:
-  std::string& FText;
-  std::vector<std::uint32_t>& FEnds;
+  std::function<void(std::string_view)> FAdd;
   TStringItemText FItem;
   std::string FString;
   bool FInItem = false;
@@ -139,18 +142,46 @@ private:
 } // namespace
 
 void TXlsxSharedStrings::Load(const TXlsxArchive& AArchive, const std::string& APartName) {
-  FText.clear();
+  FBlocks.clear();
   FEnds.clear();
-  TSharedStringsHandler Handler(FText, FEnds);
+  TSharedStringsHandler Handler([this](std::string_view AString) { Add(AString); });
   TXmlPartReader Reader(AArchive, APartName, Handler);
   Reader.Run();
-  FText.shrink_to_fit();
   FEnds.shrink_to_fit();
 }
 
+void TXlsxSharedStrings::Add(std::string_view AString) {
+  std::uint32_t End = FEnds.empty() ? 0 : FEnds.back();
+  const auto Size = static_cast<std::uint32_t>(AString.size());
+  const std::uint32_t Used = End & (BlockBytes - 1);
+  // A block filled to its last byte leaves End at the start of the next one.
+  const bool NewBlock = Size > 0 && (FBlocks.empty() || Used + Size > BlockBytes || (End > 0 && Used == 0));
+  // What the table holds in memory, blocks and ends, is what the limit counts.
+  const std::uint64_t Bytes = (FBlocks.size() + (NewBlock ? 1 : 0)) * std::uint64_t{BlockBytes} +
+                              (FEnds.size() + 1) * sizeof(std::uint32_t);
+  if (Bytes > XlsxMaxSharedStringBytes)
+    throw EXlsxError("the workbook is refused: its shared strings take more than " +
+                     std::to_string(XlsxMaxSharedStringBytes >> 20) + " MiB");
+  if (NewBlock) {
+    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
+    End = static_cast<std::uint32_t>(FBlocks.size() - 1) << BlockShift;
+  }
+  if (Size > 0)
+    std::memcpy(FBlocks.back().get() + (End & (BlockBytes - 1)), AString.data(), Size);
+  FEnds.push_back(End + Size);
+}
+
 std::string_view TXlsxSharedStrings::At(std::size_t AIndex) const {
-  const std::size_t Begin = AIndex == 0 ? 0 : FEnds[AIndex - 1];
-  return std::string_view(FText).substr(Begin, FEnds[AIndex] - Begin);
+  const std::uint32_t End = FEnds[AIndex];
+  if (End == 0)
+    return {};
+  // The block holds the string's last byte; the string starts where the one
+  // before it ended, or at the block's start when it moved to a new block.
+  const std::uint32_t Block = (End - 1) >> BlockShift;
+  const std::uint32_t BlockStart = Block << BlockShift;
+  const std::uint32_t Previous = AIndex == 0 ? 0 : FEnds[AIndex - 1];
+  const std::uint32_t Begin = Previous > BlockStart ? Previous : BlockStart;
+  return {FBlocks[Block].get() + (Begin - BlockStart), End - Begin};
 }
 
 } // namespace norvalto::lists::detail

@@ -1,14 +1,17 @@
 #pragma once
 
 // The shared strings of a workbook (xl/sharedStrings.xml), the one part the
-// reader must hold whole, since any cell may point at any string: kept as one
-// text with the end of each string, not as a string each. Used by the reader
-// only.
+// reader must hold whole, since any cell may point at any string: kept as
+// blocks of text of 1 MiB with the end of each string, not as a string each.
+// Blocks, not one growing text, so the table is never copied as it grows: a
+// million rows of unique names and codes take some 35 MiB, not twice that.
+// Used by the reader only.
 
 #include "lists/XlsxArchive.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +48,13 @@ public:
   std::string_view At(std::size_t AIndex) const;
 
 private:
-  std::string FText;
+  // Appends a string (at most XlsxMaxCellBytes) as the next index.
+  void Add(std::string_view AString);
+
+  // A string never spans two blocks: one that does not fit in what is left
+  // of a block starts the next, and the rest of the block stays unused.
+  // FEnds[i] is where string i ends, counted as if every block were full.
+  std::vector<std::unique_ptr<char[]>> FBlocks;
   std::vector<std::uint32_t> FEnds;
 };
 

@@ -11,13 +11,19 @@ namespace norvalto::lists::detail {
 
 namespace {
 
-// Expanded names arrive as "namespace|local"; '|' never occurs in a URI.
-constexpr char NamespaceSeparator = '|';
 constexpr int BlockBytes = 64 * 1024;
 
+// Names are matched without their prefix ("x:row" is "row"): writers pick
+// prefixes as they like, and no two names a part uses differ only in their
+// namespace. Expat's namespace processing, which would expand every name to
+// its full URI, is not needed for that and costs a tenth of the reading.
 std::string_view LocalName(const char* AName) {
-  const char* Separator = std::strrchr(AName, NamespaceSeparator);
-  return Separator == nullptr ? std::string_view(AName) : std::string_view(Separator + 1);
+  const char* Colon = std::strrchr(AName, ':');
+  return Colon == nullptr ? std::string_view(AName) : std::string_view(Colon + 1);
+}
+
+bool IsNamespaceDeclaration(const char* AName) {
+  return std::strncmp(AName, "xmlns", 5) == 0 && (AName[5] == '\0' || AName[5] == ':');
 }
 
 XML_Parser Parser(void* AParser) { return static_cast<XML_Parser>(AParser); }
@@ -26,7 +32,7 @@ XML_Parser Parser(void* AParser) { return static_cast<XML_Parser>(AParser); }
 
 const char* XmlAttribute(const char** AAttributes, std::string_view ALocalName) {
   for (const char** Attribute = AAttributes; *Attribute != nullptr; Attribute += 2)
-    if (LocalName(Attribute[0]) == ALocalName)
+    if (LocalName(Attribute[0]) == ALocalName && !IsNamespaceDeclaration(Attribute[0]))
       return Attribute[1];
   return nullptr;
 }
@@ -69,7 +75,7 @@ void TXmlPartReader::TParserFree::operator()(void* AParser) const { XML_ParserFr
 
 TXmlPartReader::TXmlPartReader(const TXlsxArchive& AArchive, const std::string& APartName, TXmlHandler& AHandler)
     : FPart(AArchive.OpenPart(APartName)), FHandler(AHandler),
-      FParser(XML_ParserCreateNS(nullptr, NamespaceSeparator)) {
+      FParser(XML_ParserCreate(nullptr)) {
   if (!FParser)
     throw std::bad_alloc();
   XML_Parser P = Parser(FParser.get());

@@ -2,9 +2,9 @@
 
 // One XML part of a workbook, parsed by expat's push parser as it inflates,
 // a block at a time: memory stays the block plus what the handler keeps. The
-// handler sees local names (namespaces and prefixes dropped, since writers
-// differ in both) and may pause the parse, so the reader can hand out one
-// row at a time. Used by the reader only.
+// handler sees local names (prefixes dropped, since writers differ in them)
+// and may pause the parse, so the reader can hand out one row at a time.
+// Used by the reader only.
 
 #include "lists/XlsxArchive.h"
 

@@ -97,11 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"1|T:2024-03-01"}}),
     [](const ::testing::TestParamInfo<TCellCase>& AInfo) { return std::string(AInfo.param.Name); });
 
-// Writers that name the main namespace with a prefix give the same rows.
+// Writers that name the main namespace with a prefix give the same rows; a
+// namespace declared as "r" is no row number.
 TEST(XlsxReader, ReadsPrefixedElements) {
   TParts Parts = WorkbookParts("");
   Parts[3].second = R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-                    R"(<x:sheetData><x:row r="2"><x:c r="B2" t="inlineStr"><x:is><x:t>5428</x:t></x:is></x:c>)"
+                    R"(<x:sheetData><x:row xmlns:r="urn:example" r="2"><x:c r="B2" t="inlineStr"><x:is><x:t>5428</x:t></x:is></x:c>)"
                     R"(</x:row></x:sheetData></x:worksheet>)";
   TXlsxReader Reader = TXlsxReader::FromBytes(ZipOf(Parts));
   EXPECT_THAT(ReadAll(Reader), ElementsAre("2||T:5428"));
@@ -123,6 +124,39 @@ TEST(XlsxReader, StreamsALongSheetRowByRow) {
     ASSERT_EQ(Describe(Row), std::to_string(Seen) + "|T:" + (Seen % 2 ? "b" : "a") + "||N:" + std::to_string(Seen * 7));
   }
   EXPECT_EQ(Seen, Rows);
+  EXPECT_FALSE(Reader.ReadRow(Row));
+}
+
+// The table is kept in blocks of 1 MiB: strings of every length, empty ones
+// and one of the largest a cell may hold, cross their ends and come back whole.
+TEST(XlsxReader, KeepsSharedStringsAcrossTheTablesBlocks) {
+  // Letters of a simple generator, so the part compresses as text does, not
+  // as the zip bomb it would be made of one letter.
+  std::uint32_t Seed = 1;
+  const auto Letters = [&](std::size_t ALength) {
+    std::string Text(ALength, ' ');
+    for (char& Letter : Text) {
+      Seed = Seed * 1664525u + 1013904223u;
+      Letter = static_cast<char>('a' + (Seed >> 24) % 26);
+    }
+    return Text;
+  };
+  std::vector<std::string> Strings;
+  for (std::size_t Index = 0; Index < 3000; ++Index)
+    Strings.push_back(Letters(Index % 7 == 0 ? 0 : Index * 397 % 1500));
+  Strings.insert(Strings.begin() + 1500, Letters(XlsxMaxCellBytes));
+  std::vector<std::string> Items;
+  std::string SheetData;
+  for (std::size_t Index = 0; Index < Strings.size(); ++Index) {
+    Items.push_back("<t>" + Strings[Index] + "</t>");
+    SheetData += "<row><c t=\"s\"><v>" + std::to_string(Index) + "</v></c></row>";
+  }
+  TXlsxReader Reader = TXlsxReader::FromBytes(Workbook(SheetData, Items));
+  TXlsxRow Row;
+  for (const std::string& String : Strings) {
+    ASSERT_TRUE(Reader.ReadRow(Row));
+    ASSERT_EQ(Row.Cells.at(0).Text, String) << "row " << Row.Number;
+  }
   EXPECT_FALSE(Reader.ReadRow(Row));
 }
 
