@@ -3,11 +3,14 @@
 #include "IbanComposer.h"
 
 #include <csv.h>
+#include <norvalto/BankClass.h>
+#include <norvalto/Countries.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace norvalto::cli {
