@@ -15,7 +15,10 @@ packages=(
   openbox xdotool xclip
   libcli11-dev libcsv-dev nlohmann-json3-dev python3-stdnum help2man libzip-dev libexpat1-dev libxlsxwriter-dev
   dpkg-dev file lintian appstream desktop-file-utils
+  emscripten nodejs chromium
 )
+# The web page's tests need npm; a nodejs from outside Debian brings its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
