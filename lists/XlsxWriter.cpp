@@ -90,20 +90,17 @@ const std::string& WithLiteralEscapes(const std::string& AText, std::string& ASc
 
 } // namespace
 
-TXlsxWriter::TXlsxWriter(const std::filesystem::path& APath, std::string_view ASheetName,
-                         const std::filesystem::path& ATemporaryFolder)
-    : FPath(APath) {
-  // libxlsxwriter's own default is tmpfile(), which ignores TMPDIR.
-  FTemporaryFolder = (ATemporaryFolder.empty() ? std::filesystem::temp_directory_path() : ATemporaryFolder).string();
+TXlsxWriter::TXlsxWriter(const std::filesystem::path& APath, std::string_view ASheetName) : FPath(APath) {
+  // Checked before libxlsxwriter is asked for anything, which would take the
+  // empty name for "Sheet1".
+  if (ASheetName.empty())
+    throw EXlsxError("cannot make a sheet without a name");
   lxw_workbook_options Options{};
   Options.constant_memory = LXW_TRUE;
-  Options.tmpdir = FTemporaryFolder.data();
   FWorkbook = workbook_new_opt(FPath.c_str(), &Options);
   if (FWorkbook == nullptr)
     throw EXlsxError("cannot start the workbook " + FPath.string() + ": out of memory");
   const std::string SheetName(ASheetName);
-  if (SheetName.empty())
-    throw EXlsxError("cannot make a sheet without a name");
   const lxw_error Invalid = workbook_validate_sheet_name(FWorkbook, SheetName.c_str());
   if (Invalid != LXW_NO_ERROR) {
     lxw_workbook_free(FWorkbook);

@@ -35,12 +35,13 @@ namespace norvalto::lists {
 
 class TXlsxWriter {
 public:
-  // ATemporaryFolder: where libxlsxwriter keeps the sheet until Close (as
-  // large as the sheet's XML); empty for the system's (TMPDIR, else /tmp).
-  // Throws EXlsxError for a sheet name a spreadsheet cannot take (empty, over
-  // 31 characters, one of []:*?/\).
-  TXlsxWriter(const std::filesystem::path& APath, std::string_view ASheetName,
-              const std::filesystem::path& ATemporaryFolder = {});
+  // Until Close, libxlsxwriter keeps the sheet's XML in temporary files of
+  // the system's (tmpfile(3): /tmp, whatever TMPDIR says, in Debian's build,
+  // which ignores the tmpdir option), as large as the sheet's XML; each is
+  // deleted as soon as it is made, so none is left behind, not even by a
+  // crash. Throws EXlsxError for a sheet name a spreadsheet cannot take
+  // (empty, over 31 characters, one of []:*?/\).
+  TXlsxWriter(const std::filesystem::path& APath, std::string_view ASheetName);
   // Without Close, nothing is written and the temporary files go.
   ~TXlsxWriter();
   TXlsxWriter(const TXlsxWriter&) = delete;
@@ -55,7 +56,6 @@ public:
 
 private:
   std::filesystem::path FPath;
-  std::string FTemporaryFolder; // libxlsxwriter keeps a pointer to it
   lxw_workbook* FWorkbook = nullptr;
   lxw_worksheet* FSheet = nullptr;
   lxw_format* FTextFormat = nullptr;

@@ -49,7 +49,7 @@ TEST(XlsxWriter, RoundTripKeepsEveryValueAndKind) {
   };
   TTemporaryFolder Folder;
   const std::filesystem::path Path = Folder.Path() / "out.xlsx.tmp";
-  TXlsxWriter Writer(Path, "Conti IBAN", Folder.Path());
+  TXlsxWriter Writer(Path, "Conti IBAN");
   for (const TXlsxRow& Row : Rows)
     Writer.WriteRow(Row);
   Writer.Close();
