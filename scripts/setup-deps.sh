@@ -16,12 +16,27 @@ packages=(
   libcli11-dev libcsv-dev nlohmann-json3-dev python3-stdnum help2man libzip-dev libexpat1-dev libxlsxwriter-dev
   dpkg-dev file lintian appstream desktop-file-utils
   emscripten nodejs chromium
+  gettext locales
 )
 # The web page's tests need npm; a nodejs from outside Debian brings its own.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
+
+# The Italian messages are tested in it_IT.UTF-8, made from the locales
+# package (4 MB; locales-all would take 220 MB for every language).
+make_italian_locale() {
+  locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8' && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "The tests of Italian messages need the it_IT.UTF-8 locale; as root, run:" >&2
+    echo "  sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen && locale-gen" >&2
+    return 0
+  fi
+  sed -i 's/^# *it_IT.UTF-8 UTF-8/it_IT.UTF-8 UTF-8/' /etc/locale.gen
+  grep -qx 'it_IT.UTF-8 UTF-8' /etc/locale.gen || echo 'it_IT.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,6 +46,7 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
+  make_italian_locale
   exit 0
 fi
 
@@ -47,3 +63,4 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 sh -c "$cmd"
+make_italian_locale
