@@ -31,11 +31,24 @@ const sources = new Map([
 ]);
 for (const name of readdirSync(join(siteSources, 'js'))) sources.set(`js/${name}`, join(siteSources, 'js', name));
 
+// The page's scripts, in their order, become one file: one request instead
+// of several before the page can compute.
+const scriptNames = [];
+const index = readFileSync(sources.get('index.html'), 'utf8').replace(/<script src="([^"]+)" defer><\/script>\n/g, (_, name) => {
+  scriptNames.push(name);
+  return scriptNames.length === 1 ? '<script src="norvalto.js" defer></script>\n' : '';
+});
+if (scriptNames.length === 0) throw new Error('index.html: no scripts found');
+const script = scriptNames.map((name) => readFileSync(sources.get(name), 'utf8')).join('\n');
+for (const name of scriptNames) sources.delete(name);
+sources.delete('index.html');
+
 rmSync(site, { recursive: true, force: true });
-for (const [name, source] of sources) {
-  mkdirSync(dirname(join(site, name)), { recursive: true });
-  copyFileSync(source, join(site, name));
-}
+mkdirSync(site, { recursive: true });
+for (const [name, source] of sources) copyFileSync(source, join(site, name));
+writeFileSync(join(site, 'index.html'), index);
+writeFileSync(join(site, 'norvalto.js'), script);
+sources.set('index.html', '').set('norvalto.js', '');
 
 // The service worker caches every file; its cache is named after their
 // contents, so a changed site replaces the cache whole.
@@ -68,14 +81,7 @@ function replaceOnce(html, pattern, replacement) {
 }
 
 function singleFile(index) {
-  let html = index;
-  const scripts = [];
-  html = html.replace(/<script src="([^"]+)" defer><\/script>\n/g, (_, name) => {
-    scripts.push(readFileSync(join(site, name), 'utf8'));
-    return '';
-  });
-  if (scripts.length === 0) throw new Error('index.html: no scripts found');
-  const script = scripts.join('\n');
+  let html = replaceOnce(index, /<script src="norvalto.js" defer><\/script>\n/, '');
   const style = readFileSync(join(site, 'style.css'), 'utf8');
   for (const [what, text] of [['script', script], ['style', style]])
     if (text.includes('</')) throw new Error(`the inline ${what} would hold "</"`);
@@ -93,6 +99,7 @@ function singleFile(index) {
 
   html = replaceOnce(html, /<meta http-equiv="Content-Security-Policy" content="[^"]*">/, `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
   html = replaceOnce(html, /<link rel="manifest" href="[^"]*">\n/, '');
+  html = replaceOnce(html, /<link rel="preload" href="norvalto-engine.wasm"[^>]*>\n/, '');
   html = replaceOnce(html, /<link rel="stylesheet" href="style.css">/, () => `<style>${style}</style>`);
   html = replaceOnce(html, /<link rel="icon" href="norvalto.svg"/, `<link rel="icon" href="${dataUrl('norvalto.svg', 'image/svg+xml')}"`);
   html = replaceOnce(html, /<img src="norvalto.svg"/, `<img src="${dataUrl('norvalto.svg', 'image/svg+xml')}"`);

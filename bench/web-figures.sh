@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The web page's figures: the whole site's size compressed with gzip (every
+# file, the logo included; goal <= 100 KB) and the time until the first
+# calculation can be made against a bare page with the same fields, in the
+# same headless run (goal <= 1.5x; bench/web-startup.mjs).
+# Usage: bash bench/web-figures.sh [runs]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="${NORVALTO_WEB_BUILD_DIR:-$root/build-web}"
+bash "$root/scripts/build-web.sh" >/dev/null
+(cd "$root/web/tests" && [[ -d node_modules ]] || npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+
+echo "site, gzip -9 of every file:"
+total=0
+while IFS= read -r file; do
+  size=$(gzip -9c "$file" | wc -c)
+  total=$((total + size))
+  printf '  %7d  %s\n' "$size" "${file#"$out/site/"}"
+done < <(find "$out/site" -type f | sort)
+printf '  %7d  in all (%.1f KB; goal <= 100 KB)\n' "$total" "$(echo "$total / 1024" | bc -l)"
+printf 'single file norvalto.html: %d bytes, %d gzip -9\n' "$(wc -c < "$out/norvalto.html")" "$(gzip -9c "$out/norvalto.html" | wc -c)"
+echo
+node "$root/bench/web-startup.mjs" "$out/site" "${1:-15}"

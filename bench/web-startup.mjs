@@ -1,0 +1,67 @@
+// Time until the first calculation can be made: Norvalto's page (its engine
+// loaded and answering) against a bare page with the same fields, markup
+// and styles but no engine (ready when its document is parsed), in the same
+// headless Chromium run, each from an empty cache, alternating.
+// Usage: node bench/web-startup.mjs [site folder] [runs]
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, copyFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..');
+const fromTests = createRequire(join(root, 'web', 'tests', 'package.json'));
+const puppeteer = (await import(pathToFileURL(fromTests.resolve('puppeteer-core')).href)).default;
+const { serveFolder } = await import(pathToFileURL(join(root, 'web', 'tests', 'static-server.mjs')).href);
+
+const site = process.argv[2] ?? join(root, 'build-web', 'site');
+const runs = Number(process.argv[3] ?? 15);
+// The bare page is made from the site's own index.html and styles.
+const bareFrom = process.argv[4] ?? site;
+
+// The bare page: Norvalto's index.html and style.css without its scripts.
+const bare = mkdtempSync(join(tmpdir(), 'norvalto-bare-'));
+const index = readFileSync(join(bareFrom, 'index.html'), 'utf8').replace(/<script src="[^"]+" defer><\/script>\n/g, '').replace(/<link rel="manifest"[^>]*>\n/, '');
+writeFileSync(join(bare, 'index.html'), index);
+for (const name of ['style.css', 'norvalto.svg', 'vesperon-logo.jpg']) copyFileSync(join(bareFrom, name), join(bare, name));
+
+const servers = { norvalto: await serveFolder(site), bare: await serveFolder(bare) };
+const args = ['--no-first-run', '--disable-background-networking', '--disable-component-update'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
+
+// Milliseconds from the start of navigation until the page can compute.
+async function readyTime(kind) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setCacheEnabled(false);
+  await page.goto(servers[kind].url, { waitUntil: 'load' });
+  let time;
+  if (kind === 'norvalto') {
+    await page.waitForSelector('html[data-engine="ready"]');
+    time = await page.evaluate(() => performance.getEntriesByName('norvalto-engine-ready')[0].startTime);
+  } else {
+    time = await page.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
+  }
+  await context.close();
+  return time;
+}
+
+const times = { norvalto: [], bare: [] };
+await readyTime('norvalto'); // warm the browser itself up
+await readyTime('bare');
+for (let i = 0; i < runs; ++i)
+  for (const kind of i % 2 ? ['bare', 'norvalto'] : ['norvalto', 'bare']) times[kind].push(await readyTime(kind));
+
+await browser.close();
+await servers.norvalto.close();
+await servers.bare.close();
+rmSync(bare, { recursive: true, force: true });
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const norvalto = median(times.norvalto);
+const barePage = median(times.bare);
+console.log(`first calculation possible, median of ${runs} cold loads:`);
+console.log(`  Norvalto's page  ${norvalto.toFixed(1)} ms`);
+console.log(`  bare page        ${barePage.toFixed(1)} ms`);
+console.log(`  ratio            ${(norvalto / barePage).toFixed(2)}  (goal <= 1.5)`);
