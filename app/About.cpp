@@ -1,16 +1,26 @@
-#include "About.h"
+#include "app/About.h"
 
 #include "ui_About.h"
 
-#include "Application.h"
-#include "Form.h"
-#include "JpegImage.h"
+#include "qt/ExceptionGuard.h"
+#include "qt/Form.h"
+#include "qt/JpegImage.h"
+#include "qt/Placement.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QUrl>
+
+namespace norvalto::app {
+
+using qt::CentreOnScreen;
+using qt::Guarded;
+using qt::PressFocusedButton;
+using qt::ScaleFontsForDesign;
+using qt::SetFixedBorder;
+using qt::TJPEGImage;
 
 TAboutDFM::TAboutDFM(const TMakerSettings& ASettings, QWidget* AParent)
     : QDialog(AParent), FUi(std::make_unique<Ui::TAboutDFM>()), FSettings(ASettings) {
@@ -100,3 +110,5 @@ void TAboutDFM::showEvent(QShowEvent* AEvent) {
   QDialog::showEvent(AEvent);
   CentreOnScreen(this);
 }
+
+} // namespace norvalto::app

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "MakerSettings.h"
+#include "app/MakerSettings.h"
 
 #include <QDialog>
 
 #include <memory>
 
 class QLabel;
+
+namespace norvalto::app {
 
 namespace Ui {
 class TAboutDFM;
@@ -39,3 +41,5 @@ private:
   std::unique_ptr<Ui::TAboutDFM> FUi;
   TMakerSettings FSettings;
 };
+
+} // namespace norvalto::app

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <norvalto/Version.h>
 
@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <memory>
+
+namespace norvalto::app {
 
 namespace {
 
@@ -204,3 +206,5 @@ void PrepareFirstShow(QWidget& AWindow, TWindowStart AStart) {
     break;
   }
 }
+
+} // namespace norvalto::app

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace norvalto::app {
+
 // How the main window first appears. A Linux launcher has no way to ask a
 // program to start maximised or minimised, so the command line asks instead.
 enum class TWindowStart { Normal, Maximized, Minimized };
@@ -36,3 +38,5 @@ void PrintCommandLineAnswer(const TCommandLine& ACommandLine);
 // without taking the focus from the program the user is in. Call before the
 // window is first shown.
 void PrepareFirstShow(QWidget& AWindow, TWindowStart AStart);
+
+} // namespace norvalto::app

@@ -1,7 +1,9 @@
-#include "IbanInput.h"
+#include "app/IbanInput.h"
 
 #include <algorithm>
 #include <cstddef>
+
+namespace norvalto::app {
 
 namespace {
 
@@ -67,3 +69,5 @@ std::string IbanInputMessage(TIbanInputFault AFault) {
   }
   return {};
 }
+
+} // namespace norvalto::app

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace norvalto::app {
+
 // The rules the main window applies to the three codes typed in before it
 // asks the engine for an IBAN. No Qt here: texts are the engine's
 // (Windows-1252 bytes), and the window converts them at its edge.
@@ -51,3 +53,5 @@ TItalianCodes ItalianCodes(const TIbanInput& AInput);
 
 // The message box text for AFault (Windows-1252); empty for None.
 std::string IbanInputMessage(TIbanInputFault AFault);
+
+} // namespace norvalto::app

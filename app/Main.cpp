@@ -1,14 +1,16 @@
-#include "Main.h"
+#include "app/Main.h"
 #include "ui_Main.h"
 
-#include "About.h"
-#include "Application.h"
+#include "app/About.h"
+#include "app/IbanInput.h"
+#include "qt/Application.h"
+#include "qt/CppWebBrowser.h"
+#include "qt/ExceptionGuard.h"
+#include "qt/MessageBox.h"
+#include "qt/TextCodec.h"
+#include "qt/ThemeManager.h"
+
 #include <norvalto/BankClass.h>
-#include "CppWebBrowser.h"
-#include "IbanInput.h"
-#include "MessageBox.h"
-#include "TextCodec.h"
-#include "ThemeManager.h"
 
 #include <QShortcut>
 #include <QTimer>
@@ -16,12 +18,19 @@
 
 #include <utility>
 
-using norvalto::TComponent;
-using norvalto::TIBAN;
-using norvalto::TItalianBBAN;
+namespace norvalto::app {
+
+using qt::FromAnsi;
+using qt::Guarded;
+using qt::ScaleFontsForDesign;
+using qt::ShowMessageBox;
+using qt::TApplication;
+using qt::TCppWebBrowser;
+using qt::ToAnsi;
+using qt::TThemeManager;
 
 TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
-    : TForm(AParent), FUi(std::make_unique<Ui::TMainDFM>()), FMaker(AMaker) {
+    : qt::TForm(AParent), FUi(std::make_unique<Ui::TMainDFM>()), FMaker(AMaker) {
   FUi->setupUi(this);
   // uic drops the carriage returns of the definition's CR LF line breaks;
   // every break is made CR LF again, whether or not they were kept.
@@ -156,3 +165,5 @@ void TMainDFM::Timer1Timer(QObject*) {
     FUi->CppWebBrowser1->Navigate(AdPageAddress(FAdPage));
   ++FAdPage;
 }
+
+} // namespace norvalto::app

@@ -1,19 +1,25 @@
 #pragma once
 
-#include "Form.h"
-#include "MakerSettings.h"
+#include "app/MakerSettings.h"
+#include "qt/Form.h"
 
 #include <QChar>
 
 #include <memory>
 
 class QTimer;
-class TAboutDFM;
-class TThemeManager;
+
 namespace norvalto {
 class TIBAN;
 class TItalianBBAN;
+namespace qt {
+class TThemeManager;
+}
 } // namespace norvalto
+
+namespace norvalto::app {
+
+class TAboutDFM;
 
 namespace Ui {
 class TMainDFM;
@@ -21,8 +27,8 @@ class TMainDFM;
 
 // The main window: the three codes of an Italian account in, its IBAN out,
 // with the buttons that go with it. Its layout is Main.ui. It needs the
-// application object (TApplication) for the title of its message boxes.
-class TMainDFM : public TForm {
+// application object (qt::TApplication) for the title of its message boxes.
+class TMainDFM : public qt::TForm {
   Q_OBJECT
 public:
   explicit TMainDFM(const TMakerSettings& AMaker, QWidget* AParent = nullptr);
@@ -30,9 +36,9 @@ public:
 
   // Components of the form, destroyed with it. IBAN1 composes the IBAN of
   // the account held by ItalianBBAN1.
-  norvalto::TItalianBBAN* ItalianBBAN1 = nullptr;
-  norvalto::TIBAN* IBAN1 = nullptr;
-  TThemeManager* ThemeManager1 = nullptr;
+  TItalianBBAN* ItalianBBAN1 = nullptr;
+  TIBAN* IBAN1 = nullptr;
+  qt::TThemeManager* ThemeManager1 = nullptr;
   QTimer* Timer1 = nullptr;
 
   // The About window that "INFO" shows; the program creates it at start-up.
@@ -59,3 +65,5 @@ private:
   // 0 until the window is first shown.
   int FAdPage = 0;
 };
+
+} // namespace norvalto::app

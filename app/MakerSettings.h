@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace norvalto::app {
+
 // The maker's web site and e-mail address, and whether to show the maker's
 // advertising. The program takes them from the build settings (FromBuild);
 // tests build the windows with other values.
@@ -18,3 +20,5 @@ struct TMakerSettings {
 
   static TMakerSettings FromBuild();
 };
+
+} // namespace norvalto::app

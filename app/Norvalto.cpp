@@ -1,15 +1,25 @@
-#include "Norvalto.h"
+#include "app/Norvalto.h"
 
-#include "About.h"
-#include "Application.h"
-#include "CommandLine.h"
-#include "CppWebBrowser.h"
-#include "Main.h"
-#include "QtTranslations.h"
+#include "app/About.h"
+#include "app/CommandLine.h"
+#include "app/Main.h"
+#include "qt/Application.h"
+#include "qt/CppWebBrowser.h"
+#include "qt/QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+
+namespace norvalto::app {
+
+using qt::InstallQtTranslations;
+using qt::PrepareWebEngineSandbox;
+using qt::QuietWebEngineLog;
+using qt::TApplication;
 
 namespace {
 
@@ -49,3 +59,5 @@ int NorvaltoMain(int& AArgc, char** AArgv, const TMakerSettings& AMaker) {
     PrepareFirstShow(*MainDFM, CommandLine.WindowStart);
   });
 }
+
+} // namespace norvalto::app

@@ -1,4 +1,6 @@
-#include "MakerSettings.h"
-#include "Norvalto.h"
+#include "app/MakerSettings.h"
+#include "app/Norvalto.h"
 
-int main(int argc, char* argv[]) { return NorvaltoMain(argc, argv, TMakerSettings::FromBuild()); }
+int main(int argc, char* argv[]) {
+  return norvalto::app::NorvaltoMain(argc, argv, norvalto::app::TMakerSettings::FromBuild());
+}

@@ -7,9 +7,9 @@
 // first 1,000 (the engine's caches fill up first).
 //
 // Usage: bench_ad_rotation [loads, default 10000] [interval ms, default 100]
-#include "Application.h"
-#include "CppWebBrowser.h"
-#include "Main.h"
+#include "app/Main.h"
+#include "qt/Application.h"
+#include "qt/CppWebBrowser.h"
 
 #include "AdServer.h"
 
@@ -22,6 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+using norvalto::app::TMainDFM;
+using norvalto::app::TMakerSettings;
+using norvalto::qt::PrepareWebEngineSandbox;
+using norvalto::qt::QuietWebEngineLog;
+using norvalto::qt::TApplication;
+using norvalto::qt::TCppWebBrowser;
+using norvalto::qt::TWebBrowserPage;
 
 namespace {
 

@@ -10,7 +10,7 @@
 // with a message; a second load of the same bytes gives the same pixels (an
 // uninitialised read would rarely repeat itself); and a picture we decode is
 // the one Qt's own JPEG reader decodes, on the same libjpeg.
-#include "JpegImage.h"
+#include "qt/JpegImage.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+using norvalto::qt::TJPEGImage;
 
 namespace {
 

@@ -1,23 +1,20 @@
-#include "Application.h"
+#include "qt/Application.h"
+
+#include "qt/ExceptionGuard.h"
+#include "qt/FormFonts.h"
+#include "qt/MessageBox.h"
 
 #include <norvalto/core/Exceptions.h>
-#include "FormFonts.h"
-#include "MessageBox.h"
-#include "TextCodec.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
-#include <string_view>
 
-using norvalto::EAbort;
-using norvalto::Exception;
+namespace norvalto::qt {
 
 namespace {
 
@@ -35,7 +32,7 @@ public:
     try {
       return QApplication::notify(AReceiver, AEvent);
     } catch (...) {
-      TApplication::HandleException();
+      HandleException();
       return false;
     }
   }
@@ -102,24 +99,12 @@ void CheckDisplay(int AArgc, char** AArgv) {
 #endif
 }
 
-void ShowErrorBox(const QString& ACaption, const Exception& E) {
-  std::string Message = E.Message();
-  if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.')
-    Message += '.';
-  const QString Text = FromAnsi(Message);
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    ShowMessageBox(Text, ACaption, QMessageBox::Critical);
-  } else {
-    const QString Line = ACaption.isEmpty() ? Text : ACaption + QStringLiteral(": ") + Text;
-    std::fprintf(stderr, "%s\n", Line.toLocal8Bit().constData());
-  }
-}
-
 } // namespace
 
 TApplication::TApplication(int& AArgc, char** AArgv)
     : FArgc(AArgc), FArgv(AArgv), FTitle(ProgramBaseName(AArgc > 0 ? AArgv[0] : nullptr)) {
   TheApplication = this;
+  SetHandlerCaption(FTitle);
 }
 
 TApplication::~TApplication() {
@@ -127,11 +112,19 @@ TApplication::~TApplication() {
     FForms.pop_back();
   FMainForm = nullptr;
   FOwnQtApp.reset();
-  if (TheApplication == this)
+  if (TheApplication == this) {
     TheApplication = nullptr;
+    ResetHandlerCaption();
+  }
 }
 
 TApplication* TApplication::Instance() noexcept { return TheApplication; }
+
+void TApplication::SetTitle(const QString& ATitle) {
+  FTitle = ATitle;
+  if (TheApplication == this)
+    SetHandlerCaption(FTitle);
+}
 
 void TApplication::Initialize() {
   if (!QCoreApplication::instance()) {
@@ -180,28 +173,10 @@ int TApplication::Execute(const std::function<void()>& AStartup) {
 
 void TApplication::ShowException(const Exception& E) { ShowErrorBox(FTitle, E); }
 
-void TApplication::HandleException() noexcept {
-  if (!std::current_exception())
-    return;
-  try {
-    const QString Caption =
-        TheApplication ? TheApplication->FTitle : QCoreApplication::applicationName();
-    try {
-      throw;
-    } catch (const EAbort&) {
-      // silent by design
-    } catch (const Exception& E) {
-      ShowErrorBox(Caption, E);
-    } catch (...) {
-      ShowErrorBox(Caption, Exception(""));
-    }
-  } catch (...) {
-    // Nothing more can be done for an error raised while showing an error.
-  }
-}
-
 int TApplication::MessageBox(const QString& AText, const QString& ACaption) {
   return ShowMessageBox(AText, ACaption, QMessageBox::Icon::NoIcon);
 }
+
+} // namespace norvalto::qt
 
 #include "Application.moc"

@@ -7,16 +7,19 @@
 #include <utility>
 #include <vector>
 
-namespace norvalto {
-class Exception;
-}
 class QApplication;
 class QWidget;
 
+namespace norvalto {
+class Exception;
+}
+
+namespace norvalto::qt {
+
 // The program's application object. It makes the Qt application, keeps the
 // application title, owns the forms, runs the message loop until the main
-// form closes, and is the default handler for exceptions that leave an event
-// handler.
+// form closes. While it lives, its title is the caption of the default
+// handler's error box (ExceptionGuard.h).
 //
 // The title is kept here on purpose, not as Qt's application display name:
 // the window system would append a display name to every other window's
@@ -41,7 +44,7 @@ public:
   void Initialize();
 
   const QString& GetTitle() const noexcept { return FTitle; }
-  void SetTitle(const QString& ATitle) { FTitle = ATitle; }
+  void SetTitle(const QString& ATitle);
 
   // Creates a form that the application owns; the first one created becomes
   // the main form.
@@ -65,17 +68,8 @@ public:
   // normal end, 1 after a failed start.
   int Execute(const std::function<void()>& AStartup);
 
-  // The error box: the message (with a full stop appended when it is not
-  // empty and its last character's code is above that of "."), the title as
-  // caption, an error icon and one OK button. Without a Qt application the
-  // message goes to standard error instead.
+  // The error box (ShowErrorBox) captioned with the title.
   void ShowException(const norvalto::Exception& E);
-
-  // The default handler: to be called inside a catch block. Shows the current
-  // exception in the error box of the running application object, except the
-  // silent EAbort; anything that is not an Exception is shown without a
-  // message. Never throws.
-  static void HandleException() noexcept;
 
   // A message box captioned ACaption, no icon, one OK button; see ShowMessageBox.
   int MessageBox(const QString& AText, const QString& ACaption);
@@ -91,17 +85,4 @@ private:
   QWidget* FMainForm = nullptr;
 };
 
-// Wraps an event handler for a Qt connection or a call from an event: no
-// exception leaves it; the default handler shows it and the program goes on.
-// Exceptions must never unwind through Qt's own frames, which are built
-// without exception support.
-template <class F>
-auto Guarded(F AHandler) {
-  return [AHandler]() mutable noexcept {
-    try {
-      AHandler();
-    } catch (...) {
-      TApplication::HandleException();
-    }
-  };
-}
+} // namespace norvalto::qt

@@ -1,4 +1,4 @@
-#include "CppWebBrowser.h"
+#include "qt/CppWebBrowser.h"
 
 #include <QChildEvent>
 #include <QOpenGLWidget>
@@ -20,6 +20,8 @@
 
 #include <iterator>
 #include <utility>
+
+namespace norvalto::qt {
 
 // Messages below critical are off unless a rule turns them on; pages only
 // ever write those.
@@ -194,3 +196,5 @@ void TCppWebBrowser::LoadPending() {
     ReleaseFreedMemory();
   FPage->load(std::exchange(FPendingUrl, QUrl()));
 }
+
+} // namespace norvalto::qt

@@ -10,6 +10,8 @@ class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
 
+namespace norvalto::qt {
+
 // Chromium refuses to start as root with its sandbox on, so for root (CI,
 // containers) the sandbox is turned off; every other user keeps it. Call
 // before the QApplication is created. An explicit setting in the
@@ -111,3 +113,5 @@ private:
   bool FPainted = false;
   bool FCreationQueued = false;
 };
+
+} // namespace norvalto::qt

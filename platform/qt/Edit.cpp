@@ -1,7 +1,9 @@
-#include "Edit.h"
+#include "qt/Edit.h"
 
 #include <QApplication>
 #include <QPalette>
+
+namespace norvalto::qt {
 
 TEdit::TEdit(QWidget* AParent) : QLineEdit(AParent) { HideSelection(true); }
 
@@ -37,3 +39,5 @@ void TEdit::HideSelection(bool AHide) {
   }
   setPalette(Hidden);
 }
+
+} // namespace norvalto::qt

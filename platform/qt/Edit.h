@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace norvalto::qt {
+
 // A single-line edit that shows its selection only while it has the focus,
 // as the classic edit control does; the selection itself stays. Entering it
 // from the keyboard (Tab, or the form's Enter walk) selects its whole text,
@@ -25,3 +27,5 @@ private:
 
   bool FSelectionHidden = false;
 };
+
+} // namespace norvalto::qt

@@ -1,19 +1,19 @@
-#include "Form.h"
+#include "qt/Form.h"
 
-#include "Application.h"
-#include "Edit.h"
-#include "FormFonts.h"
-#include "TextCodec.h"
+#include "qt/Edit.h"
+#include "qt/ExceptionGuard.h"
+#include "qt/FormFonts.h"
+#include "qt/Placement.h"
+#include "qt/TextCodec.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QKeyEvent>
-#include <QScreen>
+#include <QList>
 #include <QShowEvent>
-#include <QStyle>
-#include <QTimer>
 
-using norvalto::TComponent;
+namespace norvalto::qt {
 
 TForm::TForm(QWidget* AParent) : QWidget(AParent) {
   // An application filter sees a key before the focused control does, which
@@ -32,25 +32,6 @@ TComponent* TForm::GetComponentOwner() {
 void TForm::SetKeyPreview(bool AValue) { FKeyPreview = AValue; }
 
 void TForm::SetFixedSingleBorder(QSize AClientSize) { SetFixedBorder(this, AClientSize, true); }
-
-void SetFixedBorder(QWidget* AWindow, QSize AClientSize, bool AMinimise) {
-  Qt::WindowFlags Flags = (AWindow->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (AMinimise)
-    Flags |= Qt::WindowMinimizeButtonHint;
-  AWindow->setWindowFlags(Flags);
-  AWindow->setFixedSize(AClientSize);
-}
-
-// Before the window is framed its frame is its client area.
-void CentreOnScreen(QWidget* AWindow) {
-  QScreen* Screen = AWindow->screen();
-  if (!Screen)
-    return;
-  const QRect Area = Screen->availableGeometry();
-  AWindow->move(
-      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, AWindow->frameGeometry().size(), Area).topLeft());
-}
 
 bool PressFocusedButton(QWidget* AFocused, const QKeyEvent* AEvent) {
   const bool Enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
@@ -83,9 +64,7 @@ void TForm::showEvent(QShowEvent* AEvent) {
     return;
   if (!FPlaced) {
     FPlaced = true;
-    CentreOnScreen(this);
-    // Once the window manager has framed it, with the frame this time.
-    QTimer::singleShot(0, this, [this] { CentreOnScreen(this); });
+    CentreOnScreenOnceFramed(this);
   }
   if (OnShow)
     Guarded([this] { OnShow(this); })();
@@ -144,3 +123,5 @@ bool TForm::PreviewKey(QWidget* AFocused, QKeyEvent* AEvent) {
   })();
   return Swallowed;
 }
+
+} // namespace norvalto::qt

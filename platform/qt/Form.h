@@ -10,16 +10,18 @@
 
 class QKeyEvent;
 
+namespace norvalto::qt {
+
 // The layer's form: a top-level window whose layout comes from its window
 // definition (a Qt Designer .ui) and which adds what the classic forms had:
 // - an owner for its non-visual components, destroyed with the form;
 // - OnShow, run each time the form is shown;
 // - key preview: with KeyPreview on, OnKeyPress sees every character key
 //   typed in the form before the focused control does;
-// - placement in the centre of the screen when first shown;
+// - placement in the centre of the screen when first shown (Placement.h);
 // - sizes and fonts designed at 96 pixels per inch.
-// Handlers run guarded: an exception they raise goes to the application's
-// default handler and never into Qt.
+// Handlers run guarded (ExceptionGuard.h): an exception they raise goes to
+// the default handler and never into Qt.
 class TForm : public QWidget {
   Q_OBJECT
 public:
@@ -28,7 +30,7 @@ public:
 
   // Owner of the form's components; call after the object name is set, which
   // it takes as its name.
-  norvalto::TComponent* GetComponentOwner();
+  TComponent* GetComponentOwner();
 
   // Key: the character typed, 13 for Enter (10 with Ctrl held). Setting it to
   // 0 swallows the key.
@@ -44,7 +46,6 @@ public:
   // be minimised and closed, not maximised or resized.
   void SetFixedSingleBorder(QSize AClientSize);
 
-
 protected:
   void showEvent(QShowEvent* AEvent) override;
   bool eventFilter(QObject* AObject, QEvent* AEvent) override;
@@ -52,22 +53,12 @@ protected:
 private:
   bool PreviewKey(QWidget* AFocused, QKeyEvent* AEvent);
 
-  norvalto::TComponent FComponents{nullptr};
+  TComponent FComponents{nullptr};
   bool FKeyPreview = false;
   bool FPlaced = false;
 };
 
-// What the layer's windows share, written once.
-
-// The window flags of a single fixed border around a client area of
-// AClientSize: system menu and close box, a minimise box when AMinimise, no
-// maximise box, not resizable. AWindow keeps its kind (window or dialog).
-void SetFixedBorder(QWidget* AWindow, QSize AClientSize, bool AMinimise);
-
-// Places AWindow in the middle of its screen's available area, frame
-// included once the window system has framed it. Moving it also marks it as
-// placed, so Qt leaves a dialog there instead of centring it on its owner.
-void CentreOnScreen(QWidget* AWindow);
+// What the layer's windows share besides their placement, written once.
 
 // Enter (Return or the keypad's) with no Shift, Ctrl or Alt on a focused
 // button presses it, as the classic controls do; Qt's default button would
@@ -79,3 +70,4 @@ bool PressFocusedButton(QWidget* AFocused, const QKeyEvent* AEvent);
 // geometry whatever the screen's resolution. Call after setupUi.
 void ScaleFontsForDesign(QWidget* AWindow);
 
+} // namespace norvalto::qt

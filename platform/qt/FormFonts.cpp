@@ -1,4 +1,4 @@
-#include "FormFonts.h"
+#include "qt/FormFonts.h"
 
 #include <QFile>
 #include <QFont>
@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+namespace norvalto::qt {
 
 namespace {
 
@@ -76,3 +78,5 @@ void FitDesignFont(QFont& AFont) {
   if (Width > Wanted)
     AFont.setPixelSize(std::max(1, static_cast<int>(std::floor(AFont.pixelSize() * Wanted / Width))));
 }
+
+} // namespace norvalto::qt

@@ -4,6 +4,8 @@
 
 class QFont;
 
+namespace norvalto::qt {
+
 // The fonts the forms are drawn in. The forms name Windows' "MS Sans Serif",
 // whose metrics their fixed geometry was made for, and the program brings
 // Wine's versions of it (Debian package fonts-wine), which live outside the
@@ -25,3 +27,5 @@ bool AddFormFonts(const QString& AFolder = QStringLiteral("/usr/share/wine/fonts
 // not to be had, the face drawn instead is made as much smaller as it is
 // wider, so its text still fits where the design put it.
 void FitDesignFont(QFont& AFont);
+
+} // namespace norvalto::qt

@@ -1,4 +1,4 @@
-#include "JpegImage.h"
+#include "qt/JpegImage.h"
 
 #include <QFile>
 
@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include <jpeglib.h>
+
+namespace norvalto::qt {
 
 namespace {
 
@@ -114,3 +116,5 @@ bool TJPEGImage::LoadFromFile(const QString& AFileName) {
   }
   return LoadFromData(File.readAll());
 }
+
+} // namespace norvalto::qt

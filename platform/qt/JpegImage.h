@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+namespace norvalto::qt {
+
 // A JPEG picture, decoded with libjpeg scanline by scanline into a QImage.
 // A picture that cannot be decoded (corrupt, truncated, not a JPEG, too
 // large) leaves the picture empty and says why in ErrorMessage(); decoding
@@ -33,3 +35,5 @@ private:
   QImage FImage;
   QString FErrorMessage;
 };
+
+} // namespace norvalto::qt

@@ -1,4 +1,4 @@
-#include "QtTranslations.h"
+#include "qt/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -6,6 +6,8 @@
 #include <QTranslator>
 
 #include <cstdio>
+
+namespace norvalto::qt {
 
 std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& ALocale) {
   const QString Folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -24,3 +26,5 @@ std::unique_ptr<QTranslator> InstallQtTranslations(const QLocale& ALocale) {
   }
   return nullptr;
 }
+
+} // namespace norvalto::qt

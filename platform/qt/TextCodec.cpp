@@ -1,6 +1,8 @@
-#include "TextCodec.h"
+#include "qt/TextCodec.h"
 
 #include <array>
+
+namespace norvalto::qt {
 
 namespace {
 
@@ -53,3 +55,5 @@ std::string ToAnsi(QStringView AText) {
   }
   return Result;
 }
+
+} // namespace norvalto::qt

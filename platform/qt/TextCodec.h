@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace norvalto::qt {
+
 // Conversion between the widgets' text (UTF-16) and the engine's text
 // (Windows-1252 bytes), the code page the program's texts are written in.
 
@@ -17,3 +19,5 @@ QString FromAnsi(std::string_view AText);
 // Every character becomes its byte; a character the code page cannot hold
 // (a surrogate pair counts as one character) becomes "?".
 std::string ToAnsi(QStringView AText);
+
+} // namespace norvalto::qt

@@ -1,5 +1,7 @@
-#include "ThemeManager.h"
+#include "qt/ThemeManager.h"
 
-using norvalto::TComponent;
+namespace norvalto::qt {
 
 TThemeManager::TThemeManager(TComponent* AOwner) : TComponent(AOwner) {}
+
+} // namespace norvalto::qt

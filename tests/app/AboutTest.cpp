@@ -1,7 +1,7 @@
 // The About window: its definition (places, texts, fonts, link look,
 // pictures), the two links as the desktop receives them, and how a modal
 // display ends.
-#include "About.h"
+#include "app/About.h"
 
 #include "ModalBox.h"
 #include "QtPrinters.h"
@@ -22,6 +22,8 @@
 
 #include <cstdlib>
 #include <functional>
+
+using namespace norvalto::app;
 
 namespace {
 

@@ -3,10 +3,10 @@
 // a tick, with the server up or down, and while a modal window or message
 // box is open. Ticks are made by calling Timer1Timer or, where they must
 // arrive by themselves, by a shorter interval set here only.
-#include "About.h"
-#include "Application.h"
-#include "CppWebBrowser.h"
-#include "Main.h"
+#include "app/About.h"
+#include "app/Main.h"
+#include "qt/Application.h"
+#include "qt/CppWebBrowser.h"
 
 #include "AdServer.h"
 #include "LoadRecorder.h"
@@ -27,6 +27,9 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+
+using namespace norvalto::app;
+using namespace norvalto::qt;
 
 namespace {
 

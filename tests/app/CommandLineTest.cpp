@@ -1,10 +1,10 @@
 // The desktop program's command line: the options read, help and version
 // answered by the program without a display, and the window opening
 // maximised or minimised as asked.
-#include "Application.h"
-#include "CommandLine.h"
-#include "Main.h"
-#include "Norvalto.h"
+#include "app/CommandLine.h"
+#include "app/Main.h"
+#include "app/Norvalto.h"
+#include "qt/Application.h"
 
 #include "QtPrinters.h"
 
@@ -21,6 +21,9 @@
 #include <functional>
 #include <ostream>
 #include <vector>
+
+using namespace norvalto::app;
+using namespace norvalto::qt;
 
 namespace {
 

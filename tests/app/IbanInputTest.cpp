@@ -1,11 +1,13 @@
 // The main window's input rules without a window: trimming, padding, which
 // input gets which message, and the codes handed to the engine.
-#include "IbanInput.h"
+#include "app/IbanInput.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+using namespace norvalto::app;
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The main window driven through its real widgets: its definition, the
 // first appearance, the keyboard, the IBAN command with its message and
 // error boxes, and the buttons.
-#include "About.h"
-#include "Application.h"
+#include "app/About.h"
+#include "app/Main.h"
+#include "qt/Application.h"
+#include "qt/Edit.h"
+#include "qt/FormFonts.h"
+#include "qt/ThemeManager.h"
+
 #include <norvalto/BankClass.h>
-#include "Edit.h"
-#include "FormFonts.h"
-#include "Main.h"
-#include "ThemeManager.h"
 
 #include "ModalBox.h"
 #include "QtPrinters.h"
@@ -38,6 +39,8 @@
 #include <string>
 
 using namespace norvalto;
+using namespace norvalto::app;
+using namespace norvalto::qt;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The program from its entry: start-up in order, the window shown and
 // taking keys, ESCI ending the program; and the program without a display.
-#include "Application.h"
-#include "Main.h"
-#include "Norvalto.h"
+#include "app/Main.h"
+#include "app/Norvalto.h"
+#include "qt/Application.h"
 
 #include "QtPrinters.h"
 
@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+using namespace norvalto::app;
+using namespace norvalto::qt;
 
 namespace {
 

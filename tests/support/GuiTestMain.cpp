@@ -2,7 +2,7 @@
 // Like Qt's own tests, each test must leave no top-level window behind: one
 // left over would take part in the next test (focus, active window, modal
 // boxes). A leak fails the run, named after its test.
-#include "CppWebBrowser.h"
+#include "qt/CppWebBrowser.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -38,8 +38,8 @@ public:
 
 int main(int argc, char** argv) {
   // Tests run as root in CI, where Chromium would refuse its sandbox.
-  PrepareWebEngineSandbox();
-  QuietWebEngineLog();
+  norvalto::qt::PrepareWebEngineSandbox();
+  norvalto::qt::QuietWebEngineLog();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   auto* LeakCheck = new TWindowLeakCheck; // owned by GoogleTest

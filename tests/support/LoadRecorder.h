@@ -3,7 +3,7 @@
 // Records how each page load of a TCppWebBrowser ended, from the making of
 // its page on, and waits for the end of a given load.
 
-#include "CppWebBrowser.h"
+#include "qt/CppWebBrowser.h"
 
 #include "AdServer.h"
 
@@ -20,8 +20,9 @@ public:
     bool Ok;
   };
 
-  explicit TLoadRecorder(TCppWebBrowser* ABrowser) {
-    QObject::connect(ABrowser, &TCppWebBrowser::PageCreated, ABrowser, [this](TWebBrowserPage* APage) {
+  explicit TLoadRecorder(norvalto::qt::TCppWebBrowser* ABrowser) {
+    QObject::connect(ABrowser, &norvalto::qt::TCppWebBrowser::PageCreated, ABrowser,
+                     [this](norvalto::qt::TWebBrowserPage* APage) {
       QObject::connect(APage, &QWebEnginePage::loadingChanged, APage, [this](const QWebEngineLoadingInfo& AInfo) {
         if (AInfo.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
             AInfo.status() == QWebEngineLoadingInfo::LoadFailedStatus)

@@ -2,11 +2,10 @@
 // own windows on a real X server: the main window after a calculation, then
 // the About window. Run through take-screenshots.sh (under Xvfb, so no window
 // manager frames or covers them); the PNGs are committed.
-#include "MakerSettings.h"
-#include "Norvalto.h"
-
-#include "Application.h"
-#include "CppWebBrowser.h"
+#include "app/MakerSettings.h"
+#include "app/Norvalto.h"
+#include "qt/Application.h"
+#include "qt/CppWebBrowser.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,6 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+
+using namespace norvalto::app;
+using namespace norvalto::qt;
 
 namespace {
 

@@ -1,9 +1,11 @@
 // The application object: the error box of the default handler, handlers
 // guarded at the boundary with Qt, the start-up that ends on a failure, and
 // the loop that ends with the main form.
-#include "Application.h"
+#include "qt/Application.h"
+#include "qt/ExceptionGuard.h"
+#include "qt/Form.h"
+
 #include <norvalto/core/Exceptions.h>
-#include "Form.h"
 
 #include "ModalBox.h"
 #include "QtPrinters.h"
@@ -24,6 +26,7 @@
 #include <string>
 
 using namespace norvalto;
+using namespace norvalto::qt;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // TCppWebBrowser against a small HTTP server on 127.0.0.1 inside the test:
 // lazy creation, loads, server down and back, a dead renderer, new-window
 // requests and focus. Every wait has a time limit.
-#include "CppWebBrowser.h"
+#include "qt/CppWebBrowser.h"
 
 #include "AdServer.h"
 #include "LoadRecorder.h"
@@ -24,6 +24,8 @@
 #include <optional>
 
 #include <sys/types.h>
+
+using namespace norvalto::qt;
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The layer's form and edit: key preview and Enter on buttons, fonts drawn
 // at 96 pixels per inch, the fixed border, and the selection that shows only
 // while the edit has the focus.
-#include "Application.h"
-#include "Edit.h"
+#include "qt/Application.h"
+#include "qt/Edit.h"
+#include "qt/Form.h"
+
 #include <norvalto/core/Exceptions.h>
-#include "Form.h"
 
 #include "ModalBox.h"
 #include "QtPrinters.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 using namespace norvalto;
+using namespace norvalto::qt;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // TJPEGImage: good pictures decode exactly as Qt's own JPEG reader decodes
 // them; damaged ones become an empty picture with a message, never a crash.
-#include "JpegImage.h"
+#include "qt/JpegImage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
+
+using namespace norvalto::qt;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // Windows-1252 <-> UTF-16 conversion between the widgets and the engine.
-#include "TextCodec.h"
+#include "qt/TextCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+
+using namespace norvalto::qt;
 
 namespace {
 
