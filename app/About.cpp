@@ -44,7 +44,7 @@ TAboutDFM::TAboutDFM(const TMakerSettings& ASettings, QWidget* AParent)
   // Enter presses the focused button only without Shift, Ctrl or Alt (see
   // keyPressEvent); a dialog's auto-default button would take them all.
   FUi->BitBtn1->setAutoDefault(false);
-  connect(FUi->BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(FUi->BitBtn1); }));
+  connect(FUi->BitBtn1, &QPushButton::clicked, this, Guarded([this] { ExitClick(FUi->BitBtn1); }));
 }
 
 TAboutDFM::~TAboutDFM() = default;
@@ -60,15 +60,15 @@ void TAboutDFM::LoadPicture(QLabel* AImage, const QString& AResource) {
 
 // The site is opened from its host name alone, which the desktop takes as
 // an http address. What the desktop makes of it is not our concern.
-void TAboutDFM::Label6Click(QObject*) {
+void TAboutDFM::WebAddressClick(QObject*) {
   QDesktopServices::openUrl(QUrl::fromUserInput(FSettings.WebHost));
 }
 
-void TAboutDFM::Label7Click(QObject*) {
+void TAboutDFM::EmailClick(QObject*) {
   QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + FSettings.Email));
 }
 
-void TAboutDFM::BitBtn1Click(QObject*) {
+void TAboutDFM::ExitClick(QObject*) {
   reject();
 }
 
@@ -79,9 +79,9 @@ bool TAboutDFM::eventFilter(QObject* AWatched, QEvent* AEvent) {
     auto* Label = static_cast<QWidget*>(AWatched);
     if (Mouse->button() == Qt::LeftButton && Label->rect().contains(Mouse->position().toPoint())) {
       if (AWatched == FUi->Label6)
-        Guarded([this, AWatched] { Label6Click(AWatched); })();
+        Guarded([this, AWatched] { WebAddressClick(AWatched); })();
       else if (AWatched == FUi->Label7)
-        Guarded([this, AWatched] { Label7Click(AWatched); })();
+        Guarded([this, AWatched] { EmailClick(AWatched); })();
     }
   }
   return QDialog::eventFilter(AWatched, AEvent);

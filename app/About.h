@@ -25,10 +25,11 @@ public:
   explicit TAboutDFM(const TMakerSettings& ASettings, QWidget* AParent = nullptr);
   ~TAboutDFM() override;
 
-  // Event handlers, bound in the constructor.
-  void Label6Click(QObject* Sender); // the web address
-  void Label7Click(QObject* Sender); // the e-mail address
-  void BitBtn1Click(QObject* Sender); // ESCI
+  // Event handlers, bound in the constructor, named by what they do (the
+  // controls keep the object names of the window definition).
+  void WebAddressClick(QObject* Sender); // Label6: opens the maker's site
+  void EmailClick(QObject* Sender);      // Label7: writes to the maker
+  void ExitClick(QObject* Sender);       // BitBtn1, ESCI: closes the window
 
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

@@ -58,11 +58,11 @@ TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
   OnShow = [this](QObject* Sender) { FormShow(Sender); };
   OnKeyPress = [this](QObject* Sender, QChar& Key) { FormKeyPress(Sender, Key); };
   SetKeyPreview(true);
-  connect(FUi->BitBtn1, &QPushButton::clicked, this, Guarded([this] { BitBtn1Click(FUi->BitBtn1); }));
-  connect(FUi->BitBtn2, &QPushButton::clicked, this, Guarded([this] { BitBtn2Click(FUi->BitBtn2); }));
-  connect(FUi->BitBtn3, &QPushButton::clicked, this, Guarded([this] { BitBtn3Click(FUi->BitBtn3); }));
-  connect(FUi->BitBtn4, &QPushButton::clicked, this, Guarded([this] { BitBtn4Click(FUi->BitBtn4); }));
-  connect(FUi->BitBtn5, &QPushButton::clicked, this, Guarded([this] { BitBtn5Click(FUi->BitBtn5); }));
+  connect(FUi->BitBtn1, &QPushButton::clicked, this, Guarded([this] { CalculateClick(FUi->BitBtn1); }));
+  connect(FUi->BitBtn2, &QPushButton::clicked, this, Guarded([this] { InfoClick(FUi->BitBtn2); }));
+  connect(FUi->BitBtn3, &QPushButton::clicked, this, Guarded([this] { ExitClick(FUi->BitBtn3); }));
+  connect(FUi->BitBtn4, &QPushButton::clicked, this, Guarded([this] { CopyClick(FUi->BitBtn4); }));
+  connect(FUi->BitBtn5, &QPushButton::clicked, this, Guarded([this] { NewClick(FUi->BitBtn5); }));
   // Standard keys for four buttons, on the whole window; no caption and no
   // tab stop changes for them.
   const std::pair<QKeySequence, QPushButton*> Keys[] = {
@@ -85,7 +85,7 @@ TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(10000);
-  connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(Timer1); }));
+  connect(Timer1, &QTimer::timeout, this, Guarded([this] { AdTimerTick(Timer1); }));
   Timer1->start();
 }
 
@@ -125,7 +125,7 @@ void TMainDFM::FormKeyPress(QObject*, QChar& Key) {
 // the command starts, and only a calculation that succeeds puts one back. Only
 // an Italian IBAN is ever shown: the input rules (IbanInput.h) refuse codes
 // that cannot make one before the engine is given anything.
-void TMainDFM::BitBtn1Click(QObject*) {
+void TMainDFM::CalculateClick(QObject*) {
   FUi->Edit4->clear();
   const TIbanInput Input{ToAnsi(FUi->Edit1->text()), ToAnsi(FUi->Edit2->text()), ToAnsi(FUi->Edit3->text())};
   if (const TIbanInputFault Fault = CheckIbanInput(Input); Fault != TIbanInputFault::None) {
@@ -140,25 +140,25 @@ void TMainDFM::BitBtn1Click(QObject*) {
   FUi->Edit4->setText(FromAnsi(IBAN1->GetIban()));
 }
 
-void TMainDFM::BitBtn2Click(QObject*) {
+void TMainDFM::InfoClick(QObject*) {
   if (AboutDFM)
     AboutDFM->exec();
 }
 
-void TMainDFM::BitBtn3Click(QObject*) { close(); }
+void TMainDFM::ExitClick(QObject*) { close(); }
 
 // An empty field copies nothing: the clipboard keeps what it had.
-void TMainDFM::BitBtn4Click(QObject*) {
+void TMainDFM::CopyClick(QObject*) {
   FUi->Edit4->selectAll();
   FUi->Edit4->copy();
 }
 
-void TMainDFM::BitBtn5Click(QObject*) { ClearFields(); }
+void TMainDFM::NewClick(QObject*) { ClearFields(); }
 
 // Pages 1 to 4 in turn, one a tick; the outcome of a load is the browser's,
 // which shows the panel's own page when one fails, so the next tick tries the
 // network again. Without advertising the panel's page stays.
-void TMainDFM::Timer1Timer(QObject*) {
+void TMainDFM::AdTimerTick(QObject*) {
   if (FAdPage == 5)
     FAdPage = 1;
   if (FMaker.Ads)

@@ -44,15 +44,17 @@ public:
   // The About window that "INFO" shows; the program creates it at start-up.
   TAboutDFM* AboutDFM = nullptr;
 
-  // Event handlers, bound in the constructor.
+  // Event handlers, bound in the constructor, named by what they do (the
+  // controls keep the object names of the window definition, BitBtn1 to
+  // BitBtn5, which tests and screen readers know).
   void FormShow(QObject* Sender);
   void FormKeyPress(QObject* Sender, QChar& Key);
-  void BitBtn1Click(QObject* Sender); // CALCOLA IBAN
-  void BitBtn2Click(QObject* Sender); // INFO
-  void BitBtn3Click(QObject* Sender); // ESCI
-  void BitBtn4Click(QObject* Sender); // COPIA
-  void BitBtn5Click(QObject* Sender); // NUOVO
-  void Timer1Timer(QObject* Sender);
+  void CalculateClick(QObject* Sender); // BitBtn1, CALCOLA IBAN
+  void InfoClick(QObject* Sender);      // BitBtn2, INFO: the About window
+  void ExitClick(QObject* Sender);      // BitBtn3, ESCI: ends the program
+  void CopyClick(QObject* Sender);      // BitBtn4, COPIA: the IBAN to the clipboard
+  void NewClick(QObject* Sender);       // BitBtn5, NUOVO: empty fields
+  void AdTimerTick(QObject* Sender);    // Timer1: the next advertising page
 
 private:
   void ClearFields();

@@ -1,7 +1,7 @@
 // The advertising panel of the main window against a small HTTP server on
 // 127.0.0.1: page 1 when the window is first shown, then 2, 3, 4, 1, ... one
 // a tick, with the server up or down, and while a modal window or message
-// box is open. Ticks are made by calling Timer1Timer or, where they must
+// box is open. Ticks are made by calling AdTimerTick or, where they must
 // arrive by themselves, by a shorter interval set here only.
 #include "app/About.h"
 #include "app/Main.h"
@@ -65,7 +65,7 @@ protected:
 
   std::optional<bool> Tick(int AExpectedPage) {
     Recorder->Loads.clear();
-    Form->Timer1Timer(Form->Timer1);
+    Form->AdTimerTick(Form->Timer1);
     return WaitForPage(AExpectedPage);
   }
 
@@ -226,7 +226,7 @@ TEST_P(OutOfReachTest, ThePanelShowsItsOwnPageUntilTheSiteAnswersAgain) {
   if (!Row.Host.isEmpty())
     return; // that site never answers
   Recorder->Loads.clear();
-  Form->Timer1Timer(Form->Timer1);
+  Form->AdTimerTick(Form->Timer1);
   EXPECT_EQ(WaitForPage(2), false);
   ASSERT_TRUE(ShowsOwnPage());
 
@@ -254,7 +254,7 @@ TEST_F(AdPanelTest, WithoutAdvertisingThePanelShowsItsOwnPageAndNeverAsksTheSite
   Show();
   ASSERT_TRUE(ShowsOwnPage());
   for (int Time = 0; Time < 5; ++Time)
-    Form->Timer1Timer(Form->Timer1);
+    Form->AdTimerTick(Form->Timer1);
   WaitUntil([] { return false; }, 300);
   EXPECT_EQ(Server.Requests(), 0);
   EXPECT_EQ(Browser()->GetPage()->url(), QUrl(PanelPage));
