@@ -32,11 +32,12 @@ const sources = new Map([
 for (const name of readdirSync(join(siteSources, 'js'))) sources.set(`js/${name}`, join(siteSources, 'js', name));
 
 // The page's scripts, in their order, become one file: one request instead
-// of several before the page can compute.
+// of several before the page can compute, loaded async so that the engine
+// starts while the page is still parsed (main.js waits for the document).
 const scriptNames = [];
 const index = readFileSync(sources.get('index.html'), 'utf8').replace(/<script src="([^"]+)" defer><\/script>\n/g, (_, name) => {
   scriptNames.push(name);
-  return scriptNames.length === 1 ? '<script src="norvalto.js" defer></script>\n' : '';
+  return scriptNames.length === 1 ? '<script src="norvalto.js" async></script>\n' : '';
 });
 if (scriptNames.length === 0) throw new Error('index.html: no scripts found');
 const script = scriptNames.map((name) => readFileSync(sources.get(name), 'utf8')).join('\n');
@@ -81,7 +82,7 @@ function replaceOnce(html, pattern, replacement) {
 }
 
 function singleFile(index) {
-  let html = replaceOnce(index, /<script src="norvalto.js" defer><\/script>\n/, '');
+  let html = replaceOnce(index, /<script src="norvalto.js" async><\/script>\n/, '');
   const style = readFileSync(join(site, 'style.css'), 'utf8');
   for (const [what, text] of [['script', script], ['style', style]])
     if (text.includes('</')) throw new Error(`the inline ${what} would hold "</"`);
