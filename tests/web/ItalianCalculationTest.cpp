@@ -1,15 +1,16 @@
-#include "ItalianCalculation.h"
+#include "web/binding/ItalianCalculation.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
+namespace norvalto::web {
 namespace {
 
 struct TCalculationCase {
   const char* Name;
-  TIbanInput Input;
+  app::TIbanInput Input;
   TCalculation Expected;
 };
 
@@ -52,3 +53,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TCalculationCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace
+} // namespace norvalto::web

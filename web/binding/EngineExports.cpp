@@ -5,7 +5,7 @@
 // Content-Security-Policy forbids, and it would add its own run time to a
 // module this small.
 
-#include "ItalianCalculation.h"
+#include "web/binding/ItalianCalculation.h"
 
 #include <norvalto/Version.h>
 
@@ -35,7 +35,7 @@ EMSCRIPTEN_KEEPALIVE const char* norvalto_version() { return NORVALTO_VERSION; }
 EMSCRIPTEN_KEEPALIVE int norvalto_italian_iban(const char* ABank, std::size_t ABankSize, const char* ABranch,
                                                std::size_t ABranchSize, const char* AAccount,
                                                std::size_t AAccountSize) {
-  TCalculation Result = CalculateItalianIban(
+  norvalto::web::TCalculation Result = norvalto::web::CalculateItalianIban(
       {Bytes(ABank, ABankSize), Bytes(ABranch, ABranchSize), Bytes(AAccount, AAccountSize)});
   LastText = std::move(Result.Text);
   return Result.Done ? 1 : 0;

@@ -1,6 +1,8 @@
-#include "ItalianCalculation.h"
+#include "web/binding/ItalianCalculation.h"
 
 #include <norvalto/BankClass.h>
+
+namespace norvalto::web {
 
 namespace {
 
@@ -14,14 +16,14 @@ std::string AsErrorBoxText(std::string AMessage) {
 
 } // namespace
 
-TCalculation CalculateItalianIban(const TIbanInput& AInput) {
-  if (const TIbanInputFault Fault = CheckIbanInput(AInput); Fault != TIbanInputFault::None)
-    return {false, IbanInputMessage(Fault)};
-  const TItalianCodes Codes = ItalianCodes(AInput);
+TCalculation CalculateItalianIban(const app::TIbanInput& AInput) {
+  if (const app::TIbanInputFault Fault = app::CheckIbanInput(AInput); Fault != app::TIbanInputFault::None)
+    return {false, app::IbanInputMessage(Fault)};
+  const app::TItalianCodes Codes = app::ItalianCodes(AInput);
   // Fresh components for every calculation: nothing of an earlier one can
   // leak into the next, and they cost a few hundred bytes.
-  norvalto::TItalianBBAN Account(nullptr);
-  norvalto::TIBAN Iban(nullptr);
+  TItalianBBAN Account(nullptr);
+  TIBAN Iban(nullptr);
   Account.SetNormalize(true);
   Iban.SetDomesticBBAN(&Account);
   Account.SetBank(Codes.Bank);
@@ -29,7 +31,9 @@ TCalculation CalculateItalianIban(const TIbanInput& AInput) {
   Account.SetAccount(Codes.Account);
   try {
     return {true, Iban.GetIban()};
-  } catch (const norvalto::Exception& Error) {
+  } catch (const Exception& Error) {
     return {false, AsErrorBoxText(Error.Message())};
   }
 }
+
+} // namespace norvalto::web

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "IbanInput.h"
+#include "app/IbanInput.h"
 
 #include <string>
 
 // The main window's CALCOLA IBAN, without a window: the input rules of
 // IbanInput.h first, then the engine. Texts are the engine's (Windows-1252
 // bytes); the page converts them at its edge.
+
+namespace norvalto::web {
 
 struct TCalculation {
   bool Done = false; // the IBAN was computed
@@ -15,4 +17,6 @@ struct TCalculation {
   std::string Text;
 };
 
-TCalculation CalculateItalianIban(const TIbanInput& AInput);
+TCalculation CalculateItalianIban(const app::TIbanInput& AInput);
+
+} // namespace norvalto::web
