@@ -41,7 +41,8 @@ expected_program=(
   usr/share/metainfo/example.vesperon.Norvalto.metainfo.xml
 )
 if [[ $with_cli == ON ]]; then
-  expected_program+=(usr/bin/norvalto-cli usr/share/man/man1/norvalto-cli.1.gz)
+  expected_program+=(usr/bin/norvalto-cli usr/share/man/man1/norvalto-cli.1.gz
+                     usr/share/locale/it/LC_MESSAGES/norvalto.mo)
 fi
 # A package whose lintian warnings are accepted carries the reasons.
 overrides_of() {
