@@ -1,5 +1,7 @@
 #include "app/IbanInput.h"
 
+#include <norvalto/Countries.h>
+
 #include <algorithm>
 #include <cstddef>
 
@@ -7,8 +9,14 @@ namespace norvalto::app {
 
 namespace {
 
-constexpr std::size_t CodeLength = 5;
-constexpr int AccountLength = 12;
+// The widths of the Italian codes (ABI 5, CAB 5, account 12) are the
+// engine's country table's, read from its row for Italy.
+const TCountry& Italy() {
+  static const TCountry& Row = *FindCountry("IT");
+  return Row;
+}
+
+std::size_t Width(TPartRole ARole) { return Italy().Width(ARole); }
 
 bool IsControlOrBlank(char C) { return static_cast<unsigned char>(C) <= 32; }
 
@@ -39,21 +47,24 @@ TIbanInputFault CheckIbanInput(const TIbanInput& AInput) {
   const std::string Bank = TrimControls(AInput.Bank);
   const std::string Branch = TrimControls(AInput.Branch);
   const std::string Account = TrimControls(AInput.Account);
-  if (Bank.size() != CodeLength || Branch.size() != CodeLength || Account.empty())
+  if (Bank.size() != Width(TPartRole::Bank) || Branch.size() != Width(TPartRole::Branch) || Account.empty())
     return TIbanInputFault::Incomplete;
   if (!IsDecimalDigits(Bank))
     return TIbanInputFault::BankNotFiveDigits;
   if (!IsDecimalDigits(Branch))
     return TIbanInputFault::BranchNotFiveDigits;
-  if (Account.size() > static_cast<std::size_t>(AccountLength))
+  if (Account.size() > Width(TPartRole::Account))
     return TIbanInputFault::AccountTooLong;
   return TIbanInputFault::None;
 }
 
 TItalianCodes ItalianCodes(const TIbanInput& AInput) {
-  return {TrimControls(AInput.Bank), TrimControls(AInput.Branch), PadLeftZeros(AInput.Account, AccountLength)};
+  return {TrimControls(AInput.Bank), TrimControls(AInput.Branch),
+          PadLeftZeros(AInput.Account, static_cast<int>(Width(TPartRole::Account)))};
 }
 
+// The texts are the window's, in Italian, word for word; the widths they
+// name are the table's.
 std::string IbanInputMessage(TIbanInputFault AFault) {
   switch (AFault) {
   case TIbanInputFault::None:

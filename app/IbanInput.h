@@ -7,7 +7,9 @@ namespace norvalto::app {
 
 // The rules the main window applies to the three codes typed in before it
 // asks the engine for an IBAN. No Qt here: texts are the engine's
-// (Windows-1252 bytes), and the window converts them at its edge.
+// (Windows-1252 bytes), and the window converts them at its edge. The widths
+// of the three codes are those of Italy's row in the engine's country table
+// (<norvalto/Countries.h>): ABI 5, CAB 5, account 12.
 
 // Cuts the characters with codes 0 to 32 (blanks and control characters)
 // from both ends of AText.
