@@ -4,6 +4,9 @@
 # are read from the program's own --help, so a new one needs no edit here.
 # Usage: man-subcommands.sh PROGRAM OUTPUT
 set -eu
+# The manual page is English: the program's --help in the C locale, whatever
+# the language of the machine that builds it.
+export LC_ALL=C.UTF-8
 program=$1
 output=$2
 commands=$("$program" --help | awk '/^Subcommands:/ { on = 1; next } on && /^  [a-z]/ { print $1 }')
