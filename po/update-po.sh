@@ -24,7 +24,9 @@ trap 'rm -rf "$work"' EXIT
   --package-name=Norvalto --files-from="$work/files" --output="$work/norvalto.pot")
 
 if ! $check; then
-  cp "$work/norvalto.pot" "$po/norvalto.pot"
+  # A template whose messages did not change keeps its date: no churn.
+  diff -q -I '^"POT-Creation-Date:' "$work/norvalto.pot" "$po/norvalto.pot" >/dev/null 2>&1 ||
+    cp "$work/norvalto.pot" "$po/norvalto.pot"
   for catalogue in "$po"/*.po; do
     [ -e "$catalogue" ] || continue
     msgmerge --quiet --update --backup=none --add-location=file "$catalogue" "$po/norvalto.pot"
