@@ -1,57 +1,56 @@
 #include "ConvertCommand.h"
 
-#include "CsvConvert.h"
-#include "IbanComposer.h"
-#include "OutputFile.h"
 #include "ProgressBar.h"
+#include "lists/Format.h"
+#include "lists/IbanComposer.h"
+#include "lists/ListFile.h"
+#include "lists/Translate.h"
 
 #include <CLI/CLI.hpp>
 #include <norvalto/Countries.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace norvalto::cli {
 
 namespace {
 
-std::string Plural(std::uint64_t Count, const char* One, const char* Many) {
-  return std::to_string(Count) + ' ' + (Count == 1 ? One : Many);
-}
+using lists::Format;
+using lists::Tr;
+using lists::TrN;
 
-// "1,2,3[,4]": 1-based bank, branch, account and country columns.
-std::vector<std::size_t> ParseColumns(const std::string& Text) {
-  std::vector<std::size_t> Columns;
-  std::size_t Value = 0;
-  bool Digits = false;
-  for (std::size_t I = 0; I <= Text.size(); ++I) {
-    if (I == Text.size() || Text[I] == ',') {
-      if (!Digits || Value == 0)
-        throw CLI::ValidationError("--columns", "'" + Text + "' is not a list of column numbers such as 1,2,3");
-      Columns.push_back(Value);
-      Value = 0;
-      Digits = false;
-    } else if (Text[I] >= '0' && Text[I] <= '9' && Value < 100000) {
-      Value = Value * 10 + static_cast<std::size_t>(Text[I] - '0');
-      Digits = true;
-    } else {
-      throw CLI::ValidationError("--columns", "'" + Text + "' is not a list of column numbers such as 1,2,3");
-    }
+// "1,2,3[,4]" or "Cod. ABI,CAB,N. conto": bank, branch and account columns,
+// and a country column if any, by number from 1 or by header name.
+std::vector<std::string> ParseColumns(const std::string& Text) {
+  std::vector<std::string> Columns;
+  std::size_t From = 0;
+  for (;;) {
+    const std::size_t Comma = Text.find(',', From);
+    std::string Column = Text.substr(From, Comma == std::string::npos ? std::string::npos : Comma - From);
+    while (!Column.empty() && Column.front() == ' ')
+      Column.erase(0, 1);
+    while (!Column.empty() && Column.back() == ' ')
+      Column.pop_back();
+    const bool Number = Column.find_first_not_of("0123456789") == std::string::npos;
+    if (Column.empty() || (Number && (Column.size() > 5 || std::stoul(Column) == 0)))
+      throw CLI::ValidationError("--columns",
+                                 Format(Tr("'{text}' is not a list of columns such as 1,2,3 or ABI,CAB,Conto"), Text));
+    Columns.push_back(Column);
+    if (Comma == std::string::npos)
+      break;
+    From = Comma + 1;
   }
   if (Columns.size() < 3 || Columns.size() > 4)
-    throw CLI::ValidationError("--columns", "give bank, branch and account columns, and a country column if any");
+    throw CLI::ValidationError("--columns", Tr("give bank, branch and account columns, and a country column if any"));
   return Columns;
 }
 
@@ -60,35 +59,40 @@ char ParseDelimiter(const std::string& Text) {
     return '\t';
   if (Text.size() == 1 && Text[0] != '"' && Text[0] != '\r' && Text[0] != '\n')
     return Text[0];
-  throw CLI::ValidationError("--delimiter", "'" + Text + "' is not one character (or 'tab')");
+  throw CLI::ValidationError("--delimiter", Format(Tr("'{text}' is not one character (or 'tab')"), Text));
 }
 
 } // namespace
 
 CLI::App* TConvertCommand::Define(CLI::App& App) {
-  CLI::App* Convert = App.add_subcommand("convert", "Add an IBAN and an ERROR column to a CSV list of accounts.");
-  Convert->add_option("input", FInput, "The CSV file, or - for standard input")->required();
-  Convert->add_option("-o,--output", FOutput,
-                      "Where to write the list, or - for standard output (the default)");
+  CLI::App* Convert =
+      App.add_subcommand("convert", Tr("Add IBAN, ERROR and NOTE columns to a CSV list of accounts."));
+  Convert->add_option("input", FInput, Tr("The CSV file, or - for standard input"))->required();
+  Convert->add_option("-o,--output", FOutput, Tr("Where to write the list, or - for standard output (the default)"));
   Convert->add_option("--country", FCountry,
-                      "Country of rows that name none (" + CountryCodes() + ")")
+                      Format(Tr("Country of rows that name none ({codes})"), lists::CountryCodes()))
       ->capture_default_str();
   Convert->add_option("--columns", FColumns,
-                      "Bank, branch and account column numbers, and a country column if any, counting from 1 "
-                      "(for example 1,2,3); otherwise found by the header's names");
+                      Tr("Bank, branch and account columns, and a country column if any: numbers counting from 1 "
+                         "(1,2,3) or header names (Cod. ABI,CAB,N. conto); otherwise found by the header's words"));
   Convert->add_flag("--no-header", FNoHeader,
-                    "The first row is an account too (columns 1,2,3 unless --columns says otherwise)");
+                    Tr("The first row is an account too (columns 1,2,3 unless --columns says otherwise)"));
   Convert->add_option("--delimiter", FDelimiter,
-                      "Field delimiter, one character or 'tab'; otherwise the most frequent of ; , TAB | in the "
-                      "first line");
-  Convert->footer("Columns by header name, case and spaces ignored: ABI or bank; CAB or branch; CONTO, CONTO "
-                  "CORRENTE, C/C or account; PAESE or country. Everything else in the file is kept byte for "
-                  "byte. With -o the file is written under a temporary name and renamed at the end.");
+                      Tr("Field delimiter, one character or 'tab'; otherwise Excel's sep= first line, or the most "
+                         "frequent of ; , TAB | in the first line"));
+  Convert->footer(
+      Tr("The header is the first of the first ten lines that names the columns, case, accents, dots and spaces "
+         "ignored: ABI, Cod. ABI, Codice ABI or bank; CAB, Cod. CAB, Codice CAB or branch; Conto, Conto corrente, "
+         "N. conto, N\xC2\xB0 conto, Numero conto, Nr. conto, C/C, CC or account; Paese, Nazione or country (ISO codes "
+         "or names in Italian or English). The added columns stand under their own headers; a list converted "
+         "before gets them filled again in place. NOTE says what was done to a row: a code completed with "
+         "leading zeros, cells beyond the header. Everything else in the file is kept byte for byte. With -o the "
+         "file is written under a temporary name and renamed at the end."));
   return Convert;
 }
 
 int TConvertCommand::Run() {
-  TConvertOptions Options;
+  lists::TConvertOptions Options;
   Options.Country = FCountry;
   Options.Header = !FNoHeader;
   try {
@@ -100,50 +104,31 @@ int TConvertCommand::Run() {
     return Complain(E.what(), ExitUsage);
   }
   if (!FindCountry(Options.Country))
-    return Complain("unknown country '" + Options.Country + "' (the countries are " + CountryCodes() + ")",
+    return Complain(Format(Tr("unknown country '{code}' (the countries are {codes})"), Options.Country,
+                           lists::CountryCodes()),
                     ExitUsage);
 
-  const bool FromStdin = FInput == "-";
-  const bool ToStdout = FOutput == "-";
-  if (!FromStdin && !ToStdout && SameFile(FInput, FOutput))
-    return Complain("refusing to write over the input file " + FInput, ExitUsage);
-
-  std::FILE* In = stdin;
-  if (!FromStdin) {
-    In = std::fopen(FInput.c_str(), "rb");
-    if (!In)
-      return Complain("cannot open " + FInput + ": " + std::strerror(errno), ExitUsage);
-  }
-  struct TCloser {
-    std::FILE* File;
-    ~TCloser() {
-      if (File && File != stdin)
-        std::fclose(File);
-    }
-  } CloseIn{In};
-
-  std::uint64_t Size = 0;
-  if (struct stat Info {}; fstat(fileno(In), &Info) == 0 && S_ISREG(Info.st_mode))
-    Size = static_cast<std::uint64_t>(Info.st_size);
   std::optional<TProgressBar> Progress;
-  if (isatty(STDERR_FILENO))
-    Progress.emplace(stderr, Size);
-
+  if (TProgressBar::Wanted(FOutput == "-"))
+    Progress.emplace(stderr, 0);
   try {
-    std::optional<TOutputFile> OutFile;
-    if (!ToStdout)
-      OutFile.emplace(FOutput);
-    const TConvertSummary Summary =
-        ConvertCsv(In, OutFile ? OutFile->File() : stdout, Options, Progress ? &*Progress : nullptr);
-    if (OutFile)
-      OutFile->Commit();
-    else if (std::fflush(stdout) != 0)
-      throw std::runtime_error(std::string("cannot write the output: ") + std::strerror(errno));
+    const lists::TConvertSummary Summary =
+        lists::ConvertFile(FInput, FOutput, Options, Progress ? &*Progress : nullptr);
     if (Progress)
       Progress->Finish();
-    std::cerr << ProgramName << " convert: " << Plural(Summary.RowsRead, "row", "rows") << " read, "
-              << Plural(Summary.IbansWritten, "IBAN", "IBANs") << " written, "
-              << Plural(Summary.RowsWithErrors, "row", "rows") << " with errors\n";
+    std::cerr << ProgramName << " convert: "
+              << Format(TrN("{count} row read", "{count} rows read", Summary.RowsRead), Summary.RowsRead) << ", "
+              << Format(TrN("{count} IBAN written", "{count} IBANs written", Summary.IbansWritten),
+                        Summary.IbansWritten)
+              << ", "
+              << Format(TrN("{count} row with errors", "{count} rows with errors", Summary.RowsWithErrors),
+                        Summary.RowsWithErrors)
+              << "\n";
+    for (const auto& [Line, Reason] : Summary.FirstErrors)
+      std::cerr << "  " << Format(Tr("line {number}: {reason}"), Line, Reason) << "\n";
+    if (const std::uint64_t More = Summary.RowsWithErrors - Summary.FirstErrors.size(); More > 0)
+      std::cerr << "  " << Format(TrN("and {count} more row with errors", "and {count} more rows with errors", More), More)
+                << "\n";
     return Summary.RowsWithErrors == 0 ? ExitOk : ExitInvalidInput;
   } catch (const std::exception& E) {
     if (Progress)

@@ -1,7 +1,7 @@
 #pragma once
 
-// norvalto-cli convert: a CSV list of accounts with an IBAN and an ERROR
-// column added (CsvConvert.h), from a file or standard input into a file
+// norvalto-cli convert: a list of accounts with IBAN, ERROR and NOTE columns
+// added (lists/ListConvert.h), from a file or standard input into a file
 // written whole or standard output, with a progress bar on a terminal.
 
 #include "Command.h"

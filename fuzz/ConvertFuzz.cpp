@@ -1,14 +1,16 @@
 // Fuzz target for norvalto-cli convert. The first byte picks the delimiter,
 // whether the first row is a header, whether the columns are given and how
 // many bytes are read at a time; the rest is the list. Input that is not CSV
-// may be refused (TConvertError); anything else must keep every row: the
+// may be refused (EConvertError); anything else must keep every row: the
 // output read back with libcsv has as many records as the input, each with
 // the input's fields unchanged and two more. Read in small blocks, the list
 // must give the same bytes, or the same refusal, as read in one.
-#include "CsvConvert.h"
+#include "lists/ColumnNames.h"
+#include "lists/CsvConvert.h"
 
 #include <csv.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +19,7 @@
 #include <string>
 #include <vector>
 
-using namespace norvalto::cli;
+using namespace norvalto::lists;
 
 namespace {
 
@@ -54,6 +56,41 @@ std::vector<TRecord> ReadRecords(const char* Text, std::size_t Size, char Delimi
   return std::move(Records.All);
 }
 
+bool IsBlank(const TRecord& Record) {
+  for (const std::string& Field : Record)
+    for (char C : Field)
+      if (C != ' ' && C != '\t' && C != '\xA0' && C != '\xC2')
+        return false;
+  return true;
+}
+
+// Where a record of the input went in the output: Width fields (padded),
+// then three added, then the rest; or, for the converter's own output (Added
+// given), the same fields with those at Added replaced.
+bool Kept(const TRecord& Before, const TRecord& After, std::size_t Width, const std::vector<std::size_t>& Added) {
+  if (IsBlank(Before))
+    return After == Before;
+  if (!Added.empty()) {
+    if (After.size() != std::max(Before.size(), Width))
+      return false;
+    for (std::size_t F = 0; F < After.size(); ++F) {
+      const bool Replaced = std::find(Added.begin(), Added.end(), F) != Added.end();
+      if (!Replaced && After[F] != (F < Before.size() ? Before[F] : std::string()))
+        return false;
+    }
+    return true;
+  }
+  if (After.size() != std::max(Before.size(), Width) + 3)
+    return false;
+  for (std::size_t F = 0; F < Width; ++F)
+    if (After[F] != (F < Before.size() ? Before[F] : std::string()))
+      return false;
+  for (std::size_t F = Width; F < Before.size(); ++F)
+    if (After[F + 3] != Before[F])
+      return false;
+  return true;
+}
+
 // Converts the list; true when it is refused as not CSV.
 bool Convert(const char* Text, std::size_t Length, const TConvertOptions& Options, std::string& Output) {
   // fmemopen wants a buffer of at least one byte.
@@ -68,7 +105,7 @@ bool Convert(const char* Text, std::size_t Length, const TConvertOptions& Option
   bool Refused = false;
   try {
     ConvertCsv(In, Out, Options);
-  } catch (const TConvertError&) {
+  } catch (const EConvertError&) {
     Refused = true;
   }
   std::fclose(In);
@@ -87,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Options.Delimiter = ";,\t|"[Data[0] % 4];
   Options.Header = (Data[0] & 4) == 0;
   if (Data[0] & 8)
-    Options.Columns = {1, 2, 3};
+    Options.Columns = {"1", "2", "3"};
   // Small reads put block ends inside records, quotes, CR LF and the BOM.
   if (const int Small = Data[0] >> 4; Small != 0)
     Options.ReadSize = static_cast<std::size_t>(3 + Small);
@@ -108,12 +145,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::vector<TRecord> After = ReadRecords(Output.data(), Output.size(), *Options.Delimiter);
     if (Before.size() != After.size())
       std::abort();
+    // The header: the first record whose added cells are under IBAN, ERROR
+    // and NOTE in the output; its width is where the added columns stand.
+    std::size_t Width = 0;
+    std::vector<std::size_t> Added;
+    bool HeaderSeen = !Options.Header;
     for (std::size_t R = 0; R < Before.size(); ++R) {
-      if (After[R].size() != Before[R].size() + 2)
+      if (!HeaderSeen && !IsBlank(Before[R])) {
+        const TRecord& Out = After[R];
+        std::vector<std::size_t> Own;
+        for (const TColumn Column : {TColumn::Iban, TColumn::Error, TColumn::Note})
+          for (std::size_t F = 0; F < Before[R].size(); ++F)
+            if (ColumnOfHeader(Before[R][F]) == Column) {
+              Own.push_back(F);
+              break;
+            }
+        const std::size_t N = Before[R].size();
+        if (Own.size() == 3 && Out == Before[R]) {
+          HeaderSeen = true, Width = N, Added = Own;
+          continue;
+        }
+        if (Out.size() == N + 3 && Out[N] == "IBAN" && Out[N + 1] == "ERROR" && Out[N + 2] == "NOTE") {
+          HeaderSeen = true, Width = N;
+          Added.clear();
+          if (!Kept(Before[R], Out, Width, Added))
+            std::abort();
+          continue;
+        }
+        // A row above the header: its width is not known yet; fields kept in front.
+        for (std::size_t F = 0; F < N; ++F)
+          if (F >= Out.size() || Out[F] != Before[R][F])
+            std::abort();
+        continue;
+      }
+      if (Width == 0 && !HeaderSeen)
+        continue;
+      if (Width == 0) // no header: the first record sets the width
+        Width = std::max<std::size_t>(Before[R].size(), 3);
+      if (!Kept(Before[R], After[R], Width, Added))
         std::abort();
-      for (std::size_t F = 0; F < Before[R].size(); ++F)
-        if (After[R][F] != Before[R][F])
-          std::abort();
     }
   }
   return 0;

@@ -1,8 +1,8 @@
 // norvalto-cli convert, end to end through the built program, on fixture
 // files in the shapes offices export: every row comes out, in order, with
 // its bytes as they went in and two columns more.
-#include "CsvConvert.h"
 #include "ProgramRun.h"
+#include "lists/CsvConvert.h"
 
 #include <csv.h>
 
@@ -49,23 +49,26 @@ std::vector<TRecord> ReadRecords(const std::string& Text, char Delimiter) {
   return Sink.Records;
 }
 
-// The output without the two columns the converter adds: each record's
-// IBAN and ERROR, written as the converter writes them, are taken off in
-// front of its line end. What is left must be the input to the byte.
+// The output without the three columns the converter adds: each record's
+// IBAN, ERROR and NOTE, written as the converter writes them, are taken off
+// in front of its line end. What is left must be the input to the byte (for
+// lists whose rows are as wide as their header).
 std::string DropAddedColumns(const std::string& Output, char Delimiter) {
   std::string Left = Output;
   std::size_t From = 0;
   for (const TRecord& Record : ReadRecords(Output, Delimiter)) {
-    if (Record.size() < 2)
+    if (Record.size() < 3)
       return "record without the added columns";
-    std::string Error = Record.back();
-    if (Error.find_first_of(std::string{Delimiter, '"', '\r', '\n'}) != std::string::npos) {
+    const auto Written = [&](std::string Field) {
+      if (Field.find_first_of(std::string{Delimiter, '"', '\r', '\n'}) == std::string::npos)
+        return Field;
       std::string Quoted = "\"";
-      for (char C : Error)
+      for (char C : Field)
         Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
-      Error = Quoted + "\"";
-    }
-    const std::string Suffix = std::string(1, Delimiter) + Record[Record.size() - 2] + Delimiter + Error;
+      return Quoted + "\"";
+    };
+    const std::string Suffix = std::string(1, Delimiter) + Record[Record.size() - 3] + Delimiter +
+                               Written(Record[Record.size() - 2]) + Delimiter + Written(Record.back());
     std::size_t At = Left.find(Suffix, From);
     while (At != std::string::npos) {
       const std::size_t After = At + Suffix.size();
@@ -91,6 +94,7 @@ struct TFixtureRow {
   char Delimiter;
   int Status;
   const char* Summary;
+  bool AsWideAsHeader = true; // every row: then taking the added columns off gives the input
 };
 
 void PrintTo(const TFixtureRow& Row, std::ostream* Os) { *Os << Row.Name; }
@@ -104,8 +108,11 @@ TEST_P(ConvertFixture, AddsIbanAndErrorKeepingEveryByte) {
   const TProgramRun Run = RunCli(Arguments);
   EXPECT_EQ(Run.Out, Fixture(Row.Expected));
   EXPECT_EQ(Run.Status, Row.Status);
-  EXPECT_EQ(Run.Err, std::string("norvalto-cli convert: ") + Row.Summary + "\n");
-  EXPECT_EQ(DropAddedColumns(Run.Out, Row.Delimiter), Fixture(Row.Input));
+  // The counts, then the first rows with errors.
+  EXPECT_EQ(Run.Err.substr(0, Run.Err.find('\n') + 1), std::string("norvalto-cli convert: ") + Row.Summary + "\n");
+  if (Row.AsWideAsHeader) {
+    EXPECT_EQ(DropAddedColumns(Run.Out, Row.Delimiter), Fixture(Row.Input));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,9 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-8 BOM, commas, quoted fields with a line break, doubled quotes and a delimiter inside.
         TFixtureRow{"BomCommasQuotes", "bom-comma-quoted.csv", {}, "bom-comma-quoted.expected.csv", ',', 1,
                     "3 rows read, 2 IBANs written, 1 row with errors"},
-        // Too few and too many fields, empty codes, a blank line, codes too long or with letters.
+        // Too few and too many fields, a row of empty fields, a blank line, codes too long or with
+        // letters: the short row padded, the long one's extra fields after the added columns.
         TFixtureRow{"Ragged", "ragged.csv", {}, "ragged.expected.csv", ';', 1,
-                    "6 rows read, 1 IBAN written, 5 rows with errors"},
+                    "5 rows read, 1 IBAN written, 4 rows with errors", false},
         TFixtureRow{"HeaderOnly", "header-only.csv", {}, "header-only.expected.csv", ';', 0,
                     "0 rows read, 0 IBANs written, 0 rows with errors"},
         TFixtureRow{"Empty", "empty.csv", {}, "empty.csv", ';', 0, "0 rows read, 0 IBANs written, 0 rows with errors"},
@@ -134,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The list converted in memory, read ReadSize bytes at a time; or the
 // refusal, with its message.
-std::string ConvertInMemory(std::string Input, norvalto::cli::TConvertOptions Options, std::size_t ReadSize) {
+std::string ConvertInMemory(std::string Input, norvalto::lists::TConvertOptions Options, std::size_t ReadSize) {
   Options.ReadSize = ReadSize;
   Input.push_back('\0'); // fmemopen wants one byte at least
   std::FILE* In = fmemopen(Input.data(), Input.size() - 1 == 0 ? 1 : Input.size() - 1, "rb");
@@ -145,8 +153,8 @@ std::string ConvertInMemory(std::string Input, norvalto::cli::TConvertOptions Op
   std::FILE* Out = open_memstream(&Written, &Size);
   std::string Result;
   try {
-    norvalto::cli::ConvertCsv(In, Out, Options);
-  } catch (const norvalto::cli::TConvertError& E) {
+    norvalto::lists::ConvertCsv(In, Out, Options);
+  } catch (const norvalto::lists::EConvertError& E) {
     Result = std::string("refused: ") + E.what();
   }
   std::fclose(In);
@@ -163,10 +171,10 @@ class ReadSizes : public ::testing::TestWithParam<const char*> {};
 // the output, or the refusal and its line, stays the same.
 TEST_P(ReadSizes, DoNotChangeTheOutput) {
   const std::string Input = Fixture(GetParam());
-  norvalto::cli::TConvertOptions Options;
+  norvalto::lists::TConvertOptions Options;
   if (std::string(GetParam()) == "no-header.tsv") {
     Options.Header = false;
-    Options.Columns = {1, 2, 4};
+    Options.Columns = {"1", "2", "4"};
   }
   const std::string InOneBlock = ConvertInMemory(Input, Options, std::size_t{1} << 20);
   for (const std::size_t ReadSize : {4u, 5u, 6u, 7u, 11u, 64u})
@@ -239,17 +247,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TNotCsvRow{"UnterminatedQuote", Fixture("unterminated-quote.csv"),
                    "line 3: a quoted field is not closed before the end of the input"},
-        TNotCsvRow{"NulByte", "ABI;CAB;CONTO\n05428;11101;123456\n05428;1\0;1\n"s,
+        // Binary at the start: neither CSV nor XLSX (a NUL, as UTF-16 without a BOM has).
+        TNotCsvRow{"NulByteAtTheStart", "ABI;CAB;CONTO\n05428;11101;123456\n05428;1\0;1\n"s,
+                   "not a CSV text or an XLSX workbook: save the sheet as CSV or XLSX"},
+        TNotCsvRow{"ElfProgram", "\x7F" "ELF\x02\x01\x01\0\0\0"s, "not a CSV text or an XLSX workbook"},
+        // Further in, the line of the NUL itself, not the line where its record began.
+        TNotCsvRow{"NulFurtherIn", "ABI;CAB;CONTO;X\n05428;11101;123456;" + std::string(5000, 'x') + "\n05428;1\0;1\n"s,
                    "line 3: a NUL byte"},
-        // The line of the NUL itself, not the line where its record began.
-        TNotCsvRow{"NulInQuotedLineBreak", "ABI;CAB;CONTO\n\"05428\n\0\";11101;1\n"s,
-                   "line 3: a NUL byte"},
+        TNotCsvRow{"NulInQuotedLineBreak",
+                   "ABI;CAB;CONTO;X\n05428;11101;123456;" + std::string(5000, 'x') + "\n\"05428\n\0\";11101;1\n"s,
+                   "line 4: a NUL byte"},
         // An open quote early in a long list stops the run there, rather than
         // holding the rest of the list in memory.
         TNotCsvRow{"QuoteLeftOpenInALongList",
                    "ABI;CAB;CONTO\n05428;11101;\"123456\n" + std::string(17 << 20, 'x') + "\n05428;11101;123456\n",
                    "line 2: a record longer than 16 MiB"},
-        TNotCsvRow{"NoAccountColumn", "ABI;CAB;NOME\n05428;11101;Rossi\n", "line 1: the header has no CONTO"}),
+        TNotCsvRow{"NoAccountColumn", "ABI;CAB;NOME\n05428;11101;Rossi\n", "line 1: the header has no Conto, Conto corrente"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(ConvertFiles, RefusesToWriteOverItsInput) {
@@ -272,7 +285,8 @@ TEST(ConvertStreams, DelimiterGiven) {
   const TProgramRun Detected = RunCli({"convert", "-"}, Input);
   EXPECT_EQ(Detected.Status, 2); // commas: no ABI column
   const TProgramRun Given = RunCli({"convert", "--delimiter", ";", "-"}, Input);
-  EXPECT_EQ(Given.Out, "ABI;CAB;CONTO;NOTE,a,b,c,d;IBAN;ERROR\n05428;11101;123456;x,y,z,w,v;IT60X0542811101000000123456;\n");
+  EXPECT_EQ(Given.Out,
+            "ABI;CAB;CONTO;NOTE,a,b,c,d;IBAN;ERROR;NOTE\n05428;11101;123456;x,y,z,w,v;IT60X0542811101000000123456;;\n");
   EXPECT_EQ(Given.Status, 0);
 }
 
@@ -294,7 +308,7 @@ TEST_P(ConvertLines, KeepsWhatIsNoRecordAsItCame) {
 }
 
 const std::string Header = "ABI;CAB;CONTO\r\n";
-const std::string HeaderOut = "ABI;CAB;CONTO;IBAN;ERROR\r\n";
+const std::string HeaderOut = "ABI;CAB;CONTO;IBAN;ERROR;NOTE\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Stdin, ConvertLines,
@@ -302,17 +316,17 @@ INSTANTIATE_TEST_SUITE_P(
         // libcsv reads no record in a line of blanks: it passes through, and
         // the IBAN goes on the line of the next record.
         TStreamRow{"BlankLinesBetweenRecords", Header + "  \r\n\t\r\n05428;11101;123456\r\n",
-                   HeaderOut + "  \r\n\t\r\n05428;11101;123456;IT60X0542811101000000123456;\r\n", 0},
+                   HeaderOut + "  \r\n\t\r\n05428;11101;123456;IT60X0542811101000000123456;;\r\n", 0},
         TStreamRow{"BlanksAtTheEnd", Header + "05428;11101;123456\r\n   ",
-                   HeaderOut + "05428;11101;123456;IT60X0542811101000000123456;\r\n   ", 0},
+                   HeaderOut + "05428;11101;123456;IT60X0542811101000000123456;;\r\n   ", 0},
         // Quoted header names after a BOM are still names.
         TStreamRow{"BomThenQuotedHeader", "\xEF\xBB\xBF\"ABI\";\"CAB\";\"CONTO\"\r\n05428;11101;123456\r\n",
-                   "\xEF\xBB\xBF\"ABI\";\"CAB\";\"CONTO\";IBAN;ERROR\r\n05428;11101;123456;IT60X0542811101000000123456;\r\n",
+                   "\xEF\xBB\xBF\"ABI\";\"CAB\";\"CONTO\";IBAN;ERROR;NOTE\r\n05428;11101;123456;IT60X0542811101000000123456;;\r\n",
                    0},
         // A long UTF-8 account is quoted short, never cut inside a character.
         TStreamRow{"LongUtf8AccountQuotedWhole", Header + "05428;11101;" + "\xC3\xA8" + std::string(23, 'x') + "\xC3\xA8\r\n",
                    HeaderOut + "05428;11101;\xC3\xA8" + std::string(23, 'x') + "\xC3\xA8;;account '\xC3\xA8" +
-                       std::string(22, 'x') + "...' is longer than 12 characters\r\n",
+                       std::string(22, 'x') + "...' is longer than 12 characters;\r\n",
                    1}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -322,9 +336,9 @@ TEST(ConvertStreams, HugeFields) {
   const std::string Long(100'000, 'x');
   const std::string Input = "ABI;CAB;CONTO;NOTE\n05428;11101;123456;" + Long + "\n05428;11101;" + Long + ";\n";
   const TProgramRun Run = RunCli({"convert", "-"}, Input);
-  EXPECT_EQ(Run.Out, "ABI;CAB;CONTO;NOTE;IBAN;ERROR\n05428;11101;123456;" + Long +
-                         ";IT60X0542811101000000123456;\n05428;11101;" + Long +
-                         ";;;account 'xxxxxxxxxxxxxxxxxxxxxxxx...' is longer than 12 characters\n");
+  EXPECT_EQ(Run.Out, "ABI;CAB;CONTO;NOTE;IBAN;ERROR;NOTE\n05428;11101;123456;" + Long +
+                         ";IT60X0542811101000000123456;;\n05428;11101;" + Long +
+                         ";;;account 'xxxxxxxxxxxxxxxxxxxxxxxx...' is longer than 12 characters;\n");
   EXPECT_EQ(DropAddedColumns(Run.Out, ';'), Input);
 }
 

@@ -1,9 +1,9 @@
 // Every row of the engine's country table, through the command line: an
 // IBAN composed from sample parts is valid to `check`, which gives back the
 // same parts, and the row agrees with the IBAN registry's format.
-#include "IbanCheck.h"
-#include "IbanComposer.h"
-#include "IbanRegistry.h"
+#include "lists/IbanCheck.h"
+#include "lists/IbanComposer.h"
+#include "lists/IbanRegistry.h"
 #include "ProgramRun.h"
 
 #include <norvalto/Countries.h>
@@ -17,7 +17,7 @@
 #include <vector>
 
 using namespace norvalto;
-using namespace norvalto::cli;
+using namespace norvalto::lists;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 struct TPastedIban {
   // The compact form, "IT60X0542811101000000123456": what a program shows
@@ -40,4 +40,4 @@ bool IsBlankText(std::string_view Text);
 // <U+00A0>, a byte that is not UTF-8 as <0xE8>; everything else as it is.
 std::string VisibleText(std::string_view Text);
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

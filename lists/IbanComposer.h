@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 // "IT, SM, FR, BE, AT, GR", in the order of the table.
 std::string CountryCodes();
@@ -24,7 +24,8 @@ std::string CountryNames();
 // "ABI, CAB and account".
 std::string PartNames(const TCountry& Country);
 
-// Reads one part as typed or exported: blanks around it are cut, letters are
+// Reads one part as typed or exported: blanks around it (also no-break
+// spaces, UTF-8 or Windows-1252) are cut, letters are
 // taken in upper case where the part may hold letters, and leading zeros pad
 // it to its width (as the window pads an account). Writes the code into Out
 // and returns nothing, or returns what is wrong with it.
@@ -54,4 +55,4 @@ private:
   TIBAN* FIban = nullptr;
 };
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

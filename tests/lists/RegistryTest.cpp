@@ -1,7 +1,7 @@
 // The IBAN registry table: its formats read as the registry means them, and
 // the generated table agrees with the committed copy of the registry it is
 // made from.
-#include "IbanRegistry.h"
+#include "lists/IbanRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <regex>
 #include <string>
 
-using namespace norvalto::cli;
+using namespace norvalto::lists;
 
 namespace {
 

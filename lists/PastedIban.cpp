@@ -1,10 +1,10 @@
-#include "PastedIban.h"
+#include "lists/PastedIban.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 namespace {
 
@@ -204,4 +204,4 @@ std::string VisibleText(std::string_view Text) {
   return Shown;
 }
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes IbanRegistryTable.inc, the IBAN registry as norvalto-cli checks it,
-from the committed copy of the registry's facts, cli/iban-registry.tsv: one
+from the committed copy of the registry's facts, lists/iban-registry.tsv: one
 country a line, its code, BBAN format in the registry's own notation
 (4!n4!n12!c) and name, tab-separated, under comment lines that name the
 release ("# The IBAN registry, release 101: ...").
@@ -8,7 +8,7 @@ release ("# The IBAN registry, release 101: ...").
 Usage: make-iban-registry.py [iban-registry.tsv] > IbanRegistryTable.inc
 To take in a new release: replace iban-registry.tsv with its facts (header
 comment included), run this script, and commit both files; the test
-Registry.AgreesWithThePublishedCopy (tests/cli/RegistryTest.cpp) holds them together.
+Registry.AgreesWithThePublishedCopy (tests/lists/RegistryTest.cpp) holds them together.
 """
 import os
 import re

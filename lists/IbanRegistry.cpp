@@ -1,14 +1,14 @@
-#include "IbanRegistry.h"
+#include "lists/IbanRegistry.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 namespace {
 
 constexpr TRegistryEntry Registry[] = {
-#include "IbanRegistryTable.inc"
+#include "lists/IbanRegistryTable.inc"
 };
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
@@ -50,4 +50,4 @@ bool MatchesFormat(std::string_view Bban, std::string_view Format) {
   return At == Bban.size();
 }
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

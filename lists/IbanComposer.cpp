@@ -1,4 +1,7 @@
-#include "IbanComposer.h"
+#include "lists/IbanComposer.h"
+
+#include "lists/Format.h"
+#include "lists/Translate.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +10,32 @@
 #include <string>
 #include <string_view>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 namespace {
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+// Blanks around a code as typed or exported: spaces, tabs, and the no-break
+// space a spreadsheet or a web page leaves, in UTF-8 (C2 A0) or
+// Windows-1252 (A0).
+std::string_view TrimBlanks(std::string_view Text) {
+  for (bool Cut = true; Cut && !Text.empty();) {
+    Cut = false;
+    if (IsBlank(Text.front()) || Text.front() == '\xA0')
+      Text.remove_prefix(1), Cut = true;
+    else if (Text.starts_with("\xC2\xA0"))
+      Text.remove_prefix(2), Cut = true;
+  }
+  for (bool Cut = true; Cut && !Text.empty();) {
+    Cut = false;
+    if (Text.ends_with("\xC2\xA0"))
+      Text.remove_suffix(2), Cut = true;
+    else if (IsBlank(Text.back()) || Text.back() == '\xA0')
+      Text.remove_suffix(1), Cut = true;
+  }
+  return Text;
+}
 
 // Which bytes a code may hold, and their upper-case form: one table look-up
 // a character, since convert reads millions of codes.
@@ -78,15 +102,11 @@ std::string PartNames(const TCountry& Country) {
 }
 
 std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_view Text, std::string& Out) {
-  while (!Text.empty() && IsBlank(Text.front()))
-    Text.remove_prefix(1);
-  while (!Text.empty() && IsBlank(Text.back()))
-    Text.remove_suffix(1);
+  Text = TrimBlanks(Text);
   if (Text.empty())
-    return std::string(Part.Name) + " is missing";
+    return Format(Tr("{part} is missing"), Part.Name);
   if (Text.size() > Part.Width)
-    return std::string(Part.Name) + " " + Quoted(Text) + " is longer than " + std::to_string(Part.Width) +
-           " characters";
+    return Format(Tr("{part} {value} is longer than {width} characters"), Part.Name, Quoted(Text), Part.Width);
   const bool Letters = Part.Characters == TCharacters::DigitsAndLetters;
   const std::array<bool, 256>& Allowed = Letters ? Bytes.DigitOrLetter : Bytes.Digit;
   Out.resize(Part.Width);
@@ -100,8 +120,8 @@ std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_v
     *Code++ = Bytes.Upper[Byte];
   }
   if (!Fits)
-    return std::string(Part.Name) + " " + Quoted(Text) + " has a character that is not " +
-           (Letters ? "a digit or a letter" : "a digit");
+    return Letters ? Format(Tr("{part} {value} has a character that is not a digit or a letter"), Part.Name, Quoted(Text))
+                   : Format(Tr("{part} {value} has a character that is not a digit"), Part.Name, Quoted(Text));
   return std::nullopt;
 }
 
@@ -136,4 +156,4 @@ std::string TIbanComposer::NationalCheck(const TCountry& Country) { return Accou
 
 std::string TIbanComposer::Bban(const TCountry& Country) { return Account(Country).GetBban(); }
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

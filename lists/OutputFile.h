@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 class TOutputFile {
 public:
@@ -32,4 +32,4 @@ private:
 // Whether two paths name the same existing file.
 bool SameFile(const std::string& A, const std::string& B);
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

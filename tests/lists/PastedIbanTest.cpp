@@ -1,13 +1,13 @@
 // IBANs as people paste them, read into the compact form or refused with
 // the reason; the unit alone, as the lists and the web page will link it.
-#include "PastedIban.h"
+#include "lists/PastedIban.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-using namespace norvalto::cli;
+using namespace norvalto::lists;
 
 namespace {
 

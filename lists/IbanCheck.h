@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 struct TIbanCheck {
   // The compact form read (see TPastedIban::Iban): label, white space,
@@ -27,4 +27,4 @@ struct TIbanCheck {
 // Checks one IBAN, written as it is printed or pasted (PastedIban.h).
 TIbanCheck CheckIban(std::string_view Text);
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

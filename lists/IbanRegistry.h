@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 struct TRegistryEntry {
   std::string_view Code;   // "IT"
@@ -26,4 +26,4 @@ const TRegistryEntry* RegistryEnd();
 // Whether Bban has the registry's format exactly (length and characters).
 bool MatchesFormat(std::string_view Bban, std::string_view Format);
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

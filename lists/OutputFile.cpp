@@ -1,4 +1,4 @@
-#include "OutputFile.h"
+#include "lists/OutputFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool SameFile(const std::string& A, const std::string& B) {
          First.st_ino == Second.st_ino;
 }
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

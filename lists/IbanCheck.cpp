@@ -1,8 +1,8 @@
-#include "IbanCheck.h"
+#include "lists/IbanCheck.h"
 
-#include "IbanComposer.h"
-#include "IbanRegistry.h"
-#include "PastedIban.h"
+#include "lists/IbanComposer.h"
+#include "lists/IbanRegistry.h"
+#include "lists/PastedIban.h"
 
 #include <norvalto/BankClass.h>
 #include <norvalto/Countries.h>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-namespace norvalto::cli {
+namespace norvalto::lists {
 
 namespace {
 
@@ -92,4 +92,4 @@ TIbanCheck CheckIban(std::string_view Text) {
   return Result;
 }
 
-} // namespace norvalto::cli
+} // namespace norvalto::lists

@@ -1,0 +1,37 @@
+#pragma once
+
+// Writes a list as CSV, a TListWriter (lists/ListIo.h): the cells taken from
+// the input as their raw bytes, so every field comes out as it went in
+// (quotes, encoding, blanks), each row with its own line end; new cells
+// quoted where the delimiter, a quote or a line break needs it. Output is
+// buffered in blocks of 1 MiB.
+
+#include "lists/ListIo.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace norvalto::lists {
+
+class TCsvWriter : public TListWriter {
+public:
+  // Writes Bom (the input's, or nothing) first.
+  TCsvWriter(std::FILE* Out, char Delimiter, std::string_view Bom = {});
+
+  void Write(const TListRow& Source, std::span<const TOutputCell> Cells) override;
+  void WritePassthrough(const TListRow& Source) override;
+  // Flushes what is buffered into Out; the caller closes it.
+  void Finish() override;
+
+private:
+  void AppendNew(std::string_view Text);
+  void FlushIfFull();
+
+  std::FILE* FOut;
+  char FDelimiter;
+  std::string FNeedsQuotes;
+  std::string FBuffer;
+};
+
+} // namespace norvalto::lists

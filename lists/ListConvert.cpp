@@ -1,0 +1,452 @@
+#include "lists/ListConvert.h"
+
+#include "lists/ColumnNames.h"
+#include "lists/Format.h"
+#include "lists/IbanComposer.h"
+#include "lists/Translate.h"
+
+#include <norvalto/BankClass.h>
+#include <norvalto/Countries.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace norvalto::lists {
+
+EConvertCancelled::EConvertCancelled() : std::runtime_error(Tr("the conversion was cancelled")) {}
+
+namespace {
+
+constexpr std::size_t HeaderSearchRows = 10; // the header is one of the first ten rows
+constexpr std::size_t ErrorsKept = 5;        // in the summary
+constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+
+// Column slots: what the converter reads of a row.
+enum TSlot : std::size_t { BankSlot, BranchSlot, AccountSlot, CountrySlot, SlotCount };
+
+TSlot SlotOfRole(TPartRole Role) {
+  switch (Role) {
+  case TPartRole::Bank: return BankSlot;
+  case TPartRole::Branch: return BranchSlot;
+  case TPartRole::Account: return AccountSlot;
+  }
+  return AccountSlot;
+}
+
+// A blank as a spreadsheet leaves it: space, tab, the no-break space in
+// UTF-8 (C2 A0) or Windows-1252 (A0).
+std::string_view Trimmed(std::string_view Text) {
+  for (;;) {
+    if (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t' || Text.front() == '\xA0'))
+      Text.remove_prefix(1);
+    else if (Text.size() >= 2 && Text[0] == '\xC2' && Text[1] == '\xA0')
+      Text.remove_prefix(2);
+    else
+      break;
+  }
+  for (;;) {
+    if (Text.size() >= 2 && Text[Text.size() - 2] == '\xC2' && Text.back() == '\xA0')
+      Text.remove_suffix(2);
+    else if (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t' || Text.back() == '\xA0'))
+      Text.remove_suffix(1);
+    else
+      break;
+  }
+  return Text;
+}
+
+// "1,23457E+11", "1.23457e+11", "-4E5": what a spreadsheet writes for a long
+// number it has rounded.
+bool IsScientific(std::string_view Text) {
+  std::size_t At = 0;
+  if (At < Text.size() && (Text[At] == '-' || Text[At] == '+'))
+    ++At;
+  const auto Digits = [&] {
+    const std::size_t Start = At;
+    while (At < Text.size() && Text[At] >= '0' && Text[At] <= '9')
+      ++At;
+    return At > Start;
+  };
+  if (!Digits())
+    return false;
+  if (At < Text.size() && (Text[At] == ',' || Text[At] == '.')) {
+    ++At;
+    Digits();
+  }
+  if (At == Text.size() || (Text[At] != 'E' && Text[At] != 'e'))
+    return false;
+  ++At;
+  if (At < Text.size() && (Text[At] == '+' || Text[At] == '-'))
+    ++At;
+  return Digits() && At == Text.size();
+}
+
+bool AllZeros(std::string_view Code) {
+  return !Code.empty() && std::all_of(Code.begin(), Code.end(), [](char C) { return C == '0'; });
+}
+
+bool IsBlankRow(const TListRow& Row) {
+  for (const TListCell& Cell : Row.View())
+    if (Cell.Kind != TListCellKind::Empty && !Trimmed(Cell.Text).empty())
+      return false;
+  return true;
+}
+
+class TConverter {
+public:
+  TConverter(TListReader& Reader, TListWriter& Writer, const TConvertOptions& Options, TConvertProgress* Progress,
+             const std::atomic<bool>* Cancel)
+      : FReader(Reader), FWriter(Writer), FOptions(Options), FProgress(Progress), FCancel(Cancel) {
+    FDefaultCountry = FindCountry(Options.Country);
+    if (!FDefaultCountry)
+      throw EConvertError(Format(Tr("unknown country '{code}' (the countries are {codes})"), Options.Country,
+                                 CountryCodes()));
+    FColumns.fill(NoColumn);
+  }
+
+  TConvertSummary Run();
+
+private:
+  bool ReadRow(TListRow& Row);
+  void FindHeader();
+  bool ResolveColumns(const TListRow& Header, std::string& Missing);
+  void ResolveGivenColumns(std::size_t Width);
+  void StartWithoutHeader(const TListRow& First);
+  void WriteHeader(const TListRow& Header);
+  void WriteAbove(const TListRow& Row);
+  void WriteAsItIs(const TListRow& Row);
+  void ConvertRow(const TListRow& Row);
+  void WriteLaidOut(const TListRow& Row, std::string_view Iban, std::string_view Error, std::string_view Note);
+  std::optional<std::string> ReadPart(const TListRow& Row, const TCountry& Country, std::size_t Part);
+
+  TListReader& FReader;
+  TListWriter& FWriter;
+  const TConvertOptions& FOptions;
+  TConvertProgress* FProgress;
+  const std::atomic<bool>* FCancel;
+  const TCountry* FDefaultCountry = nullptr;
+
+  std::array<std::size_t, SlotCount> FColumns{};
+  std::size_t FWidth = 0; // the header's cells: the added columns follow them
+  bool FInPlace = false;  // the header has IBAN, ERROR and NOTE already
+  std::size_t FIbanAt = NoColumn, FErrorAt = NoColumn, FNoteAt = NoColumn;
+
+  std::uint64_t FRowsSeen = 0;
+  TIbanComposer FComposer;
+  std::array<std::string, 3> FCodes;
+  std::string FIban, FError, FNote;
+  std::vector<TOutputCell> FCells;
+  TConvertSummary FSummary;
+};
+
+bool TConverter::ReadRow(TListRow& Row) {
+  if (!FReader.Next(Row))
+    return false;
+  if (++FRowsSeen % ConvertCheckEvery == 0) {
+    if (FCancel && FCancel->load(std::memory_order_relaxed))
+      throw EConvertCancelled();
+    if (FProgress)
+      FProgress->Update(FReader.BytesRead(), FSummary.RowsRead);
+  }
+  return true;
+}
+
+// Columns given as numbers or names: numbers must lie within the header (when
+// there is one), names must be in it.
+bool TConverter::ResolveColumns(const TListRow& Header, std::string& Missing) {
+  FColumns.fill(NoColumn);
+  FIbanAt = FErrorAt = FNoteAt = NoColumn;
+  const std::span<const TListCell> Cells = Header.View();
+  for (std::size_t Index = 0; Index < Cells.size(); ++Index) {
+    std::size_t* Target = nullptr;
+    switch (ColumnOfHeader(Cells[Index].Text)) {
+    case TColumn::Bank: Target = &FColumns[BankSlot]; break;
+    case TColumn::Branch: Target = &FColumns[BranchSlot]; break;
+    case TColumn::Account: Target = &FColumns[AccountSlot]; break;
+    case TColumn::Country: Target = &FColumns[CountrySlot]; break;
+    case TColumn::Iban: Target = &FIbanAt; break;
+    case TColumn::Error: Target = &FErrorAt; break;
+    case TColumn::Note: Target = &FNoteAt; break;
+    case TColumn::None: break;
+    }
+    if (Target && *Target == NoColumn)
+      *Target = Index;
+  }
+  if (!FOptions.Columns.empty()) {
+    std::array<std::size_t, SlotCount> Given;
+    Given.fill(NoColumn);
+    for (std::size_t Slot = 0; Slot < FOptions.Columns.size() && Slot < SlotCount; ++Slot) {
+      const std::string& Spec = FOptions.Columns[Slot];
+      const bool Number = !Spec.empty() && std::all_of(Spec.begin(), Spec.end(), [](char C) { return C >= '0' && C <= '9'; });
+      if (Number) {
+        const std::size_t Index = std::stoul(Spec) - 1;
+        if (Index >= Cells.size()) {
+          Missing = Format(Tr("column {number} (the header has {count})"), Spec, Cells.size());
+          return false;
+        }
+        Given[Slot] = Index;
+      } else {
+        const std::string Key = ColumnKey(Spec);
+        for (std::size_t Index = 0; Index < Cells.size() && Given[Slot] == NoColumn; ++Index)
+          if (ColumnKey(Cells[Index].Text) == Key)
+            Given[Slot] = Index;
+        if (Given[Slot] == NoColumn) {
+          Missing = Format(Tr("a column named '{name}'"), Spec);
+          return false;
+        }
+      }
+    }
+    FColumns = Given;
+    return true;
+  }
+  const bool NeedBranch = FDefaultCountry->HasBranch() && FColumns[CountrySlot] == NoColumn;
+  if (FColumns[BankSlot] == NoColumn)
+    Missing = Tr("ABI or bank column");
+  else if (NeedBranch && FColumns[BranchSlot] == NoColumn)
+    Missing = Tr("CAB or branch column");
+  else if (FColumns[AccountSlot] == NoColumn)
+    Missing = Tr("Conto, Conto corrente, N. conto, C/C or account column");
+  return Missing.empty();
+}
+
+void TConverter::WriteHeader(const TListRow& Header) {
+  FWidth = Header.CellCount;
+  FInPlace = FIbanAt != NoColumn && FErrorAt != NoColumn && FNoteAt != NoColumn;
+  if (FInPlace) // its own output: the header stays, whichever language named the columns
+    WriteAsItIs(Header);
+  else {
+    WriteLaidOut(Header, Tr("IBAN"), Tr("ERROR"), Tr("NOTE"));
+  }
+}
+
+void TConverter::WriteAsItIs(const TListRow& Row) {
+  FCells.clear();
+  for (std::size_t I = 0; I < Row.CellCount; ++I)
+    FCells.push_back({TOutputCell::TSource::Input, I, {}});
+  FWriter.Write(Row, FCells);
+}
+
+// A row above the header: kept, with empty added cells under theirs.
+void TConverter::WriteAbove(const TListRow& Row) {
+  if (Row.Kind == TListRowKind::Passthrough)
+    FWriter.WritePassthrough(Row);
+  else if (IsBlankRow(Row))
+    WriteAsItIs(Row);
+  else
+    WriteLaidOut(Row, {}, {}, {});
+}
+
+// The header is the first of the first ten rows that names the columns; the
+// rows before it wait until it is found, and when none does, nothing is
+// written and the first row says what is missing.
+void TConverter::FindHeader() {
+  std::vector<TListRow> Waiting;
+  TListRow Row;
+  std::size_t Records = 0;
+  std::string FirstMissing;
+  std::uint64_t FirstLine = 0;
+  while (ReadRow(Row)) {
+    if (Row.Kind == TListRowKind::Record) {
+      std::string Missing;
+      if (ResolveColumns(Row, Missing)) {
+        for (const TListRow& Above : Waiting)
+          WriteAbove(Above);
+        WriteHeader(Row);
+        return;
+      }
+      if (Records++ == 0) {
+        FirstMissing = Missing;
+        FirstLine = Row.Number;
+      }
+      if (Records == HeaderSearchRows)
+        break;
+    }
+    Waiting.push_back(Row);
+  }
+  if (Records == 0) {
+    // Nothing but blank lines, or nothing at all: they stay as they are.
+    for (const TListRow& Above : Waiting)
+      FWriter.WritePassthrough(Above);
+    FWidth = NoColumn;
+    return;
+  }
+  if (!FOptions.Columns.empty())
+    throw EConvertError(Format(Tr("line {number}: --columns names {missing}, which the header does not have"),
+                               FirstLine, FirstMissing));
+  throw EConvertError(Format(Tr("line {number}: the header has no {missing} (give the columns with --columns)"),
+                             FirstLine, FirstMissing));
+}
+
+void TConverter::StartWithoutHeader(const TListRow& First) {
+  FColumns.fill(NoColumn);
+  if (FOptions.Columns.empty()) {
+    FColumns = {0, 1, 2, NoColumn};
+  } else {
+    for (std::size_t Slot = 0; Slot < FOptions.Columns.size() && Slot < SlotCount; ++Slot) {
+      const std::string& Spec = FOptions.Columns[Slot];
+      if (Spec.empty() || !std::all_of(Spec.begin(), Spec.end(), [](char C) { return C >= '0' && C <= '9'; }))
+        throw EConvertError(Format(Tr("--columns names '{name}', but without a header columns go by number"), Spec));
+      FColumns[Slot] = std::stoul(Spec) - 1;
+    }
+  }
+  // The first row sets the width the added columns follow.
+  FWidth = First.CellCount;
+  for (std::size_t Column : FColumns)
+    if (Column != NoColumn)
+      FWidth = std::max(FWidth, Column + 1);
+}
+
+// The row's cells as the output lays them out: the header's width of cells
+// (a short row padded with empty ones), then the added cells, then what lies
+// beyond the header. Its own output keeps its layout, the added cells
+// replaced where they stand.
+void TConverter::WriteLaidOut(const TListRow& Row, std::string_view Iban, std::string_view Error,
+                              std::string_view Note) {
+  FCells.clear();
+  if (FInPlace) {
+    const std::size_t Count = std::max(Row.CellCount, FWidth);
+    for (std::size_t I = 0; I < Count; ++I) {
+      if (I == FIbanAt)
+        FCells.push_back({TOutputCell::TSource::New, I, Iban});
+      else if (I == FErrorAt)
+        FCells.push_back({TOutputCell::TSource::New, I, Error});
+      else if (I == FNoteAt)
+        FCells.push_back({TOutputCell::TSource::New, I, Note});
+      else if (I < Row.CellCount)
+        FCells.push_back({TOutputCell::TSource::Input, I, {}});
+      else
+        FCells.push_back({});
+    }
+  } else {
+    for (std::size_t I = 0; I < FWidth; ++I)
+      FCells.push_back(I < Row.CellCount ? TOutputCell{TOutputCell::TSource::Input, I, {}} : TOutputCell{});
+    FCells.push_back({TOutputCell::TSource::New, 0, Iban});
+    FCells.push_back({TOutputCell::TSource::New, 0, Error});
+    FCells.push_back({TOutputCell::TSource::New, 0, Note});
+    for (std::size_t I = FWidth; I < Row.CellCount; ++I)
+      FCells.push_back({TOutputCell::TSource::Input, I, {}});
+  }
+  FWriter.Write(Row, FCells);
+}
+
+// One part of the row's account as a code, or the reason it is none. A bank
+// or branch code completed with leading zeros is noted.
+std::optional<std::string> TConverter::ReadPart(const TListRow& Row, const TCountry& Country, std::size_t Part) {
+  const TAccountPart& Spec = Country.PartList[Part];
+  const std::size_t Column = FColumns[SlotOfRole(Spec.Role)];
+  if (Column == NoColumn)
+    return Format(Tr("no {part} column"), Spec.Name);
+  const TListCell* Cell = Column < Row.CellCount ? &Row.Cells[Column] : nullptr;
+  const std::string_view Text = Cell ? Trimmed(Cell->Text) : std::string_view{};
+  if ((Cell && Cell->Kind == TListCellKind::Number && !Cell->Integral && Text.find_first_of("Ee") != Text.npos) ||
+      IsScientific(Text))
+    return Format(Tr("{part} {value}: the spreadsheet turned it into a number and lost digits; format the column as "
+                     "text and export the list again"),
+                  Spec.Name, Text);
+  if (Cell && Cell->Kind == TListCellKind::Number && !Cell->Integral)
+    return Format(Tr("{part} {value} is a number with a fraction, not a code"), Spec.Name, Text);
+  if (auto Wrong = NormalisePart(Spec, Text, FCodes[Part]))
+    return Wrong;
+  if (Spec.Role != TPartRole::Account) {
+    const bool Italian = Country.Code == "IT" || Country.Code == "SM";
+    if (Italian && AllZeros(FCodes[Part]))
+      return Format(Tr("{part} {value} is all zeros"), Spec.Name, Text);
+    if (Text.size() < Spec.Width) {
+      if (!FNote.empty())
+        FNote += "; ";
+      FNote += Format(Tr("{part} {value} completed to {code}"), Spec.Name, Text, FCodes[Part]);
+    }
+  }
+  return std::nullopt;
+}
+
+void TConverter::ConvertRow(const TListRow& Row) {
+  ++FSummary.RowsRead;
+  FIban.clear();
+  FError.clear();
+  FNote.clear();
+  const TCountry* Country = FDefaultCountry;
+  if (const std::size_t Column = FColumns[CountrySlot]; Column != NoColumn && Column < Row.CellCount) {
+    const std::string_view Value = Trimmed(Row.Cells[Column].Text);
+    if (!Value.empty()) {
+      Country = CountryOfValue(Value);
+      if (!Country)
+        FError = Format(Tr("unknown country '{name}' (the countries are {codes})"), Value, CountryCodes());
+    }
+  }
+  for (std::size_t Part = 0; Country && FError.empty() && Part < Country->PartCount; ++Part)
+    if (auto Wrong = ReadPart(Row, *Country, Part))
+      FError = std::move(*Wrong);
+  if (FError.empty()) {
+    try {
+      FComposer.Compose(*Country, FCodes.data(), FIban);
+    } catch (const Exception& E) {
+      FIban.clear();
+      FError = E.what();
+    }
+  }
+  if (FError.empty())
+    ++FSummary.IbansWritten;
+  else
+    FNote.clear(); // a note says what was done to a row that got its IBAN
+  if (Row.CellCount > FWidth) {
+    const std::size_t Beyond = Row.CellCount - FWidth;
+    if (!FNote.empty())
+      FNote += "; ";
+    FNote += Format(TrN("{count} cell beyond the header's columns, put after the added ones",
+                        "{count} cells beyond the header's columns, put after the added ones", Beyond),
+                    Beyond);
+  }
+  if (!FError.empty()) {
+    ++FSummary.RowsWithErrors;
+    if (FSummary.FirstErrors.size() < ErrorsKept)
+      FSummary.FirstErrors.emplace_back(Row.Number, FError);
+  }
+  if (!FNote.empty())
+    ++FSummary.RowsWithNotes;
+  WriteLaidOut(Row, FIban, FError, FNote);
+}
+
+TConvertSummary TConverter::Run() {
+  if (FProgress)
+    FProgress->SetTotal(FReader.TotalBytes());
+  TListRow Row;
+  bool Started = false;
+  if (FOptions.Header) {
+    FindHeader();
+    Started = FWidth != NoColumn;
+  }
+  while (ReadRow(Row)) {
+    if (Row.Kind == TListRowKind::Passthrough) {
+      FWriter.WritePassthrough(Row);
+      continue;
+    }
+    if (!Started) {
+      StartWithoutHeader(Row);
+      Started = true;
+    }
+    if (IsBlankRow(Row)) {
+      // A row of empty cells, as a spreadsheet saves an empty line: kept as it is.
+      WriteAsItIs(Row);
+      continue;
+    }
+    ConvertRow(Row);
+  }
+  if (FCancel && FCancel->load(std::memory_order_relaxed))
+    throw EConvertCancelled();
+  FWriter.Finish();
+  if (FProgress)
+    FProgress->Update(FReader.BytesRead(), FSummary.RowsRead);
+  return FSummary;
+}
+
+} // namespace
+
+TConvertSummary ConvertList(TListReader& Reader, TListWriter& Writer, const TConvertOptions& Options,
+                            TConvertProgress* Progress, const std::atomic<bool>* Cancel) {
+  TConverter Converter(Reader, Writer, Options, Progress, Cancel);
+  return Converter.Run();
+}
+
+} // namespace norvalto::lists

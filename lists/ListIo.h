@@ -1,0 +1,123 @@
+#pragma once
+
+// The two sides of a list conversion: a reader that hands out the rows of a
+// list and a writer that writes the converted rows, whatever the format (CSV,
+// UTF-16 CSV, XLSX). The converter (lists/ListConvert.h) sees only these, so
+// that one set of rules serves every format and every front end.
+//
+// What a reader must do:
+// - Give every row of the input once, in order, through Next(); false after
+//   the last. Nothing is skipped: a line that holds no record (a CSV line of
+//   blanks, Excel's "sep=;" line) comes as a row with Kind Passthrough, to be
+//   written back as it came.
+// - Give each row's cells as a spreadsheet shows their values: CSV fields
+//   unquoted as libcsv reads them, in the input's bytes (UTF-8 or
+//   Windows-1252; a UTF-16 reader gives UTF-8); XLSX cells with their kind,
+//   numbers as TListCell describes.
+// - Where the format has raw bytes (CSV, UTF-16 CSV), give the record's bytes
+//   without its line end (Raw), the span of each cell in them (RawCells: from
+//   the byte after the previous delimiter to the byte before the next, so that
+//   the spans joined by the delimiter are Raw again), and the line end.
+//   A format without raw bytes leaves Raw and RawCells empty.
+// - Number each row (Number: the line where a CSV record begins, the row
+//   number of a sheet), for messages and for writers that must keep it.
+// - Report the bytes of the input read so far (BytesRead) and, where known,
+//   their total (TotalBytes, 0 when unknown), for a progress bar.
+// - Throw EConvertError (ListConvert.h) for input it cannot read as a list,
+//   with a message for the user naming the line or cell; std::runtime_error
+//   when reading fails.
+//
+// What a writer must do:
+// - Write each row as Write() describes it, in the order given, so that every
+//   cell taken from the input comes out unchanged: a CSV writer writes the
+//   cell's raw bytes, an XLSX writer the cell with its kind; a new cell is
+//   written as text (a CSV writer quotes it where the delimiter, a quote or a
+//   line break needs it; an XLSX writer as a text cell, so that a code keeps
+//   its leading zeros).
+// - Write a Passthrough row exactly as it came (CSV: Raw and its line end).
+// - Write the output only to what it was given; Finish() completes it (the
+//   front end then renames the file into place, lists/OutputFile.h), and a
+//   writer destroyed without Finish() leaves nothing that counts.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace norvalto::lists {
+
+enum class TListCellKind : std::uint8_t {
+  Empty,   // no value (an XLSX cell not there; a CSV field is Text, maybe "")
+  Text,
+  Number,  // Text holds the number as the sheet wrote it
+  Boolean, // Text is TRUE or FALSE
+  Error,   // Text is the error as shown, such as #DIV/0!
+};
+
+struct TListCell {
+  TListCellKind Kind = TListCellKind::Text;
+  // The value is a formula's result (XLSX).
+  bool Formula = false;
+  // For numbers: Text is the number's exact digits. False for a fraction, an
+  // exponent form such as 1.23457E+11, or more digits than a spreadsheet
+  // keeps: digits may have been lost.
+  bool Integral = false;
+  std::string Text;
+};
+
+enum class TListRowKind : std::uint8_t {
+  Record,      // cells to convert (or the header, or a line above it)
+  Passthrough, // no record: written back as it came, never converted
+};
+
+struct TListRow {
+  TListRowKind Kind = TListRowKind::Record;
+  std::uint64_t Number = 0; // CSV: the line where the record begins; XLSX: the sheet's row, 1-based
+  std::vector<TListCell> Cells; // storage reused from row to row: read only the first CellCount
+  std::size_t CellCount = 0;
+  // Formats with raw bytes only (see above).
+  std::string Raw;
+  std::vector<std::pair<std::size_t, std::size_t>> RawCells; // offset and length in Raw, CellCount of them
+  std::string LineEnd; // "\r\n", "\n", "\r", or "" for a last line without one
+
+  std::span<const TListCell> View() const { return {Cells.data(), CellCount}; }
+  std::string_view RawCell(std::size_t Index) const {
+    return std::string_view(Raw).substr(RawCells[Index].first, RawCells[Index].second);
+  }
+};
+
+class TListReader {
+public:
+  virtual ~TListReader() = default;
+  // The next row into Row (its storage is reused); false after the last.
+  virtual bool Next(TListRow& Row) = 0;
+  virtual std::uint64_t BytesRead() const = 0;
+  virtual std::uint64_t TotalBytes() const { return 0; }
+};
+
+// One cell of an output row: a cell of the input row, taken unchanged; a new
+// text cell; or an empty cell (padding a short row, or above the header).
+struct TOutputCell {
+  enum class TSource : std::uint8_t { Input, New, Empty };
+  TSource Source = TSource::Empty;
+  std::size_t Index = 0; // of the input cell, for Input
+  std::string_view Text; // for New
+};
+
+class TListWriter {
+public:
+  virtual ~TListWriter() = default;
+  // Writes one row of the output: the cells of Cells, in their order, taken
+  // from Source where they say Input. Source gives the row's number and, for
+  // a CSV writer, the raw bytes and the line end.
+  virtual void Write(const TListRow& Source, std::span<const TOutputCell> Cells) = 0;
+  // Writes a Passthrough row exactly as it came.
+  virtual void WritePassthrough(const TListRow& Source) = 0;
+  // Completes the output; throws std::runtime_error when it cannot.
+  virtual void Finish() = 0;
+};
+
+} // namespace norvalto::lists
