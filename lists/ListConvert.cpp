@@ -211,8 +211,6 @@ bool TConverter::ResolveColumns(const TListRow& Header, std::string& Missing) {
 }
 
 void TConverter::WriteHeader(const TListRow& Header) {
-  FWidth = Header.CellCount;
-  FInPlace = FIbanAt != NoColumn && FErrorAt != NoColumn && FNoteAt != NoColumn;
   if (FInPlace) // its own output: the header stays, whichever language named the columns
     WriteAsItIs(Header);
   else {
@@ -250,6 +248,8 @@ void TConverter::FindHeader() {
     if (Row.Kind == TListRowKind::Record) {
       std::string Missing;
       if (ResolveColumns(Row, Missing)) {
+        FWidth = Row.CellCount;
+        FInPlace = FIbanAt != NoColumn && FErrorAt != NoColumn && FNoteAt != NoColumn;
         for (const TListRow& Above : Waiting)
           WriteAbove(Above);
         WriteHeader(Row);

@@ -1,1 +1,200 @@
+// The conversion's rules on small CSV lists, as spreadsheets save them: each
+// row a list in, the list out, and the counts.
+#include "lists/CsvConvert.h"
+#include "lists/CsvReader.h"
+#include "lists/ListFile.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace norvalto::lists;
+
+namespace {
+
+struct TResult {
+  std::string Out;
+  TConvertSummary Summary;
+  std::string Refused;
+};
+
+TResult Convert(std::string Input, const TConvertOptions& Options = {}, const std::atomic<bool>* Cancel = nullptr) {
+  Input.push_back('\0'); // fmemopen wants one byte at least
+  std::FILE* In = fmemopen(Input.data(), Input.size() == 1 ? 1 : Input.size() - 1, "rb");
+  if (Input.size() == 1)
+    std::fgetc(In);
+  char* Written = nullptr;
+  std::size_t Size = 0;
+  std::FILE* Out = open_memstream(&Written, &Size);
+  TResult Result;
+  try {
+    Result.Summary = ConvertCsv(In, Out, Options, nullptr, Cancel);
+  } catch (const std::exception& E) {
+    Result.Refused = E.what();
+  }
+  std::fclose(In);
+  std::fclose(Out);
+  Result.Out.assign(Written, Size);
+  std::free(Written);
+  return Result;
+}
+
+const std::string Iban = "IT60X0542811101000000123456";
+
+struct TRuleRow {
+  const char* Name;
+  std::string Input;
+  std::vector<std::string> Columns;
+  std::string Out;
+  std::uint64_t Errors;
+};
+
+void PrintTo(const TRuleRow& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class Rules : public ::testing::TestWithParam<TRuleRow> {};
+
+TEST_P(Rules, GiveTheListOut) {
+  TConvertOptions Options;
+  Options.Columns = GetParam().Columns;
+  const TResult Result = Convert(GetParam().Input, Options);
+  EXPECT_EQ(Result.Refused, "");
+  EXPECT_EQ(Result.Out, GetParam().Out);
+  EXPECT_EQ(Result.Summary.RowsWithErrors, GetParam().Errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spreadsheets, Rules,
+    ::testing::Values(
+        // Excel leaves the trailing empty delimiters out: the row is padded first.
+        TRuleRow{"ShortRowPadded", "ABI;CAB;CONTO;NOME\n05428;11101;123456\n", {},
+                 "ABI;CAB;CONTO;NOME;IBAN;ERROR;NOTE\n05428;11101;123456;;" + Iban + ";;\n", 0},
+        TRuleRow{"LongRowAfterTheAddedColumns", "ABI;CAB;CONTO\n05428;11101;123456;x;\"y;z\"\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n05428;11101;123456;" + Iban +
+                     ";;2 cells beyond the header's columns, put after the added ones;x;\"y;z\"\n",
+                 0},
+        TRuleRow{"LeadingZerosNoted", "ABI;CAB;CONTO\n5428;1101;123456\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n5428;1101;123456;IT81W0542801101000000123456;;"
+                 "\"ABI 5428 completed to 05428; CAB 1101 completed to 01101\"\n",
+                 0},
+        TRuleRow{"AllZeroAbiAndCab", "ABI;CAB;CONTO\n0;11101;1\n05428;00000;1\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n0;11101;1;;ABI 0 is all zeros;\n05428;00000;1;;CAB 00000 is all zeros;\n",
+                 2},
+        TRuleRow{"ScientificAccount", "ABI;CAB;CONTO\n05428;11101;1,23457E+11\n05428;11101;1.23457e+11\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n05428;11101;1,23457E+11;;\"account 1,23457E+11: the spreadsheet "
+                 "turned it into a number and lost digits; format the column as text and export the list again\";\n"
+                 "05428;11101;1.23457e+11;;\"account 1.23457e+11: the spreadsheet turned it into a number and lost "
+                 "digits; format the column as text and export the list again\";\n",
+                 2},
+        TRuleRow{"BlankRowKeptAsItIs", "ABI;CAB;CONTO\n;;;;\n05428;11101;123456\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n;;;;\n05428;11101;123456;" + Iban + ";;\n", 0},
+        TRuleRow{"NoBreakSpacesTrimmed", "ABI;CAB;CONTO\n\xC2\xA0" "05428\xC2\xA0;\xA0" "11101;123456 \n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n\xC2\xA0" "05428\xC2\xA0;\xA0" "11101;123456 ;" + Iban + ";;\n", 0},
+        TRuleRow{"TitleRowsAboveTheHeader", "Clienti 2024\n\nCod. ABI;Cod. CAB;N\xB0 conto\n05428;11101;123456\n", {},
+                 "Clienti 2024;;;;;\n\nCod. ABI;Cod. CAB;N\xB0 conto;IBAN;ERROR;NOTE\n05428;11101;123456;" + Iban +
+                     ";;\n",
+                 0},
+        TRuleRow{"ExcelSepLine", "sep=,\r\nABI,CAB,CONTO\r\n05428,11101,123456\r\n", {},
+                 "sep=,\r\nABI,CAB,CONTO,IBAN,ERROR,NOTE\r\n05428,11101,123456," + Iban + ",,\r\n", 0},
+        TRuleRow{"CountryNames", "Paese;ABI;CAB;Conto\nItalia;05428;11101;123456\nSan Marino;06067;09814;439801\n"
+                 "Monaco;1;2;3\n", {},
+                 "Paese;ABI;CAB;Conto;IBAN;ERROR;NOTE\nItalia;05428;11101;123456;" + Iban +
+                     ";;\nSan Marino;06067;09814;439801;SM35G0606709814000000439801;;\nMonaco;1;2;3;;unknown "
+                     "country 'Monaco' (the countries are IT, SM, FR, BE, AT, GR);\n",
+                 1},
+        TRuleRow{"ColumnsByName", "Banca;Filiale;Rif\n05428;11101;123456\n", {"banca", "FILIALE", "Rif"},
+                 "Banca;Filiale;Rif;IBAN;ERROR;NOTE\n05428;11101;123456;" + Iban + ";;\n", 0},
+        // Its own output, whichever language named the columns: filled again in place.
+        TRuleRow{"OwnOutputAgain", "ABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;stale;old error;old\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;" + Iban + ";;\n", 0}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(Rules, ConvertingTheOutputAgainChangesNothing) {
+  const std::string Input = "ABI;CAB;CONTO;NOME\n5428;11101;123456;a;b\n05428;1;\n";
+  const TResult Once = Convert(Input);
+  const TResult Twice = Convert(Once.Out);
+  EXPECT_EQ(Twice.Out, Once.Out);
+}
+
+struct TRefusedRow {
+  const char* Name;
+  std::string Input;
+  std::vector<std::string> Columns;
+  const char* Message;
+};
+
+void PrintTo(const TRefusedRow& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class Refused : public ::testing::TestWithParam<TRefusedRow> {};
+
+TEST_P(Refused, BeforeAnythingIsWritten) {
+  TConvertOptions Options;
+  Options.Columns = GetParam().Columns;
+  const TResult Result = Convert(GetParam().Input, Options);
+  EXPECT_EQ(Result.Refused, GetParam().Message);
+  EXPECT_EQ(Result.Out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Refused,
+    ::testing::Values(
+        TRefusedRow{"ColumnNameMissing", "ABI;CAB;CONTO\n05428;11101;1\n", {"ABI", "CAB", "IBAN"},
+                    "line 1: --columns names a column named 'IBAN', which the header does not have"},
+        TRefusedRow{"ColumnNumberBeyondTheHeader", "ABI;CAB;CONTO\n05428;11101;1\n", {"1", "2", "7"},
+                    "line 1: --columns names column 7 (the header has 3), which the header does not have"},
+        // The header is looked for in the first ten rows only.
+        TRefusedRow{"HeaderTooLow", std::string(10 * 2, 'x').replace(1, 19, "\nx\nx\nx\nx\nx\nx\nx\nx\nx\n") +
+                                        "ABI;CAB;CONTO\n",
+                    {}, "line 1: the header has no ABI or bank column (give the columns with --columns)"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(Cancel, StopsWithItsOwnExceptionAndWritesNoMore) {
+  std::string Input = "ABI;CAB;CONTO\n";
+  for (int I = 0; I < 10'000; ++I)
+    Input += "05428;11101;" + std::to_string(I) + "\n";
+  const std::atomic<bool> Cancel{true};
+  const TResult Result = Convert(Input, {}, &Cancel);
+  EXPECT_EQ(Result.Refused, "the conversion was cancelled");
+}
+
+struct TFormatRow {
+  const char* Name;
+  std::string Bytes;
+  TListFormat Format;
+};
+
+void PrintTo(const TFormatRow& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class Formats : public ::testing::TestWithParam<TFormatRow> {};
+
+TEST_P(Formats, ToldFromTheFirstBytes) { EXPECT_EQ(DetectListFormat(GetParam().Bytes), GetParam().Format); }
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Formats,
+    ::testing::Values(TFormatRow{"Csv", "ABI;CAB\r\n\t1;2\n", TListFormat::Csv},
+                      TFormatRow{"Windows1252", "Societ\xE0;Caff\xE8\n", TListFormat::Csv},
+                      TFormatRow{"Utf16LittleEndian", "\xFF\xFE" "A\0B\0"s, TListFormat::Utf16Csv},
+                      TFormatRow{"Utf16BigEndian", "\xFE\xFF\0A\0B"s, TListFormat::Utf16Csv},
+                      TFormatRow{"Xlsx", "PK\x03\x04\x14\0"s, TListFormat::Xlsx},
+                      TFormatRow{"Utf16WithoutBom", "A\0B\0"s, TListFormat::NotAList},
+                      TFormatRow{"Pdf", "%PDF-1.4\n\x01\x02"s, TListFormat::NotAList}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The spans of the fields, as libcsv splits them.
+TEST(SplitRawFields, JoinedByTheDelimiterGiveTheRecord) {
+  std::vector<std::pair<std::size_t, std::size_t>> Spans;
+  const std::string Raw = " \"a;\"\"b\" ;c\"d;\"e\nf\"x\";;";
+  SplitRawFields(Raw, ';', Spans);
+  std::vector<std::string> Fields;
+  for (const auto& [Offset, Length] : Spans)
+    Fields.push_back(Raw.substr(Offset, Length));
+  EXPECT_EQ(Fields, (std::vector<std::string>{" \"a;\"\"b\" ", "c\"d", "\"e\nf\"x\"", "", ""}));
+}
+
+} // namespace
