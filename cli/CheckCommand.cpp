@@ -1,7 +1,9 @@
 #include "CheckCommand.h"
 
-#include "IbanCheck.h"
-#include "PastedIban.h"
+#include "Formatted.h"
+#include "lists/IbanCheck.h"
+#include "lists/PastedIban.h"
+#include "lists/Translate.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -16,10 +18,12 @@ namespace norvalto::cli {
 
 namespace {
 
+using lists::Tr;
+
 // Prints the verdict on one IBAN; false when it is not valid. The first
 // column is the compact form, which holds no tab or other white space.
 bool ReportCheck(const std::string& Text, bool Json) {
-  const TIbanCheck Check = CheckIban(Text);
+  const lists::TIbanCheck Check = lists::CheckIban(Text);
   if (Json) {
     nlohmann::ordered_json Out = {{"iban", Check.Iban}, {"valid", Check.Valid}};
     if (!Check.Valid)
@@ -57,22 +61,24 @@ std::string SplitCountries() {
       Add(Country.AlsoFor.substr(I, 2));
   }
   if (const std::size_t Last = Codes.rfind(", "); Last != std::string::npos)
-    Codes.replace(Last, 2, " or ");
+    Codes = Formatted(Tr("%s or %s"), Codes.substr(0, Last).c_str(), Codes.substr(Last + 2).c_str());
   return Codes;
 }
 
 } // namespace
 
 CLI::App* TCheckCommand::Define(CLI::App& App) {
-  CLI::App* Check = App.add_subcommand("check", "Check IBANs of any country; one line of verdict per IBAN.");
+  CLI::App* Check = App.add_subcommand("check", Tr("Check IBANs of any country; one line of verdict per IBAN."));
   Check->add_option("ibans", FIbans,
-                    "IBANs to check, compact or in groups of four, as printed or pasted (a leading IBAN label, "
-                    "white space including no-break spaces, and hyphens or dots between groups are dropped); "
-                    "without them, one IBAN a line from standard input");
-  Check->add_flag("--json", FJson, "Write one JSON object per IBAN");
-  Check->footer("Output: IBAN<TAB>valid, or IBAN<TAB>invalid<TAB>reason, the IBAN in its compact form. A valid IBAN "
-                "of " + SplitCountries() + " is followed by its parts and national check, for example "
-                "CIN=X ABI=05428 CAB=11101 account=000000123456.");
+                    Tr("IBANs to check, compact or in groups of four, as printed or pasted (a leading IBAN label, "
+                       "white space including no-break spaces, and hyphens or dots between groups are dropped); "
+                       "without them, one IBAN a line from standard input"));
+  Check->add_flag("--json", FJson, Tr("Write one JSON object per IBAN"));
+  // The words valid and invalid are data that scripts read: they stay as
+  // they are in every language.
+  Check->footer(Formatted(Tr("Output: IBAN<TAB>valid, or IBAN<TAB>invalid<TAB>reason, the IBAN in its compact form. "
+                             "A valid IBAN of %s is followed by its parts and national check, for example %s."),
+                          SplitCountries().c_str(), "CIN=X ABI=05428 CAB=11101 account=000000123456"));
   return Check;
 }
 
@@ -86,12 +92,12 @@ int TCheckCommand::Run() {
     while (std::getline(std::cin, Line)) {
       if (!Line.empty() && Line.back() == '\r')
         Line.pop_back();
-      if (IsBlankText(Line))
+      if (lists::IsBlankText(Line))
         continue;
       AllValid = ReportCheck(Line, FJson) && AllValid;
     }
     if (std::cin.bad())
-      return Complain("cannot read standard input", ExitUsage);
+      return Complain(Tr("cannot read standard input"), ExitUsage);
   }
   std::cout.flush();
   return AllValid ? ExitOk : ExitInvalidInput;

@@ -3,8 +3,10 @@
 #include "CheckCommand.h"
 #include "Command.h"
 #include "ConvertCommand.h"
+#include "Formatted.h"
 #include "IbanCommand.h"
-#include "IbanComposer.h"
+#include "lists/IbanComposer.h"
+#include "lists/Translate.h"
 
 #include <CLI/CLI.hpp>
 #include <norvalto/Version.h>
@@ -13,11 +15,34 @@
 
 namespace norvalto::cli {
 
+namespace {
+
+using lists::Tr;
+
+// CLI11's own words in the help, through the catalogue: its formatter takes
+// a replacement for each label, and the groups and the help flag are named
+// before the subcommands copy them from the app.
+void TranslateHelp(CLI::App& App) {
+  const auto Formatter = App.get_formatter();
+  for (const char* Label : {NORVALTO_N_("Usage"), NORVALTO_N_("OPTIONS"), NORVALTO_N_("SUBCOMMAND"),
+                            NORVALTO_N_("SUBCOMMANDS"), NORVALTO_N_("Positionals"), NORVALTO_N_("REQUIRED"),
+                            NORVALTO_N_("TEXT")})
+    Formatter->label(Label, Tr(Label));
+  App.option_defaults()->group(Tr("Options"));
+  App.group(Tr("Subcommands"));
+  App.set_help_flag("-h,--help", Tr("Print this help message and exit"));
+  App.set_version_flag("--version", std::string(ProgramName) + " " + NORVALTO_VERSION,
+                       Tr("Display program version information and exit"));
+}
+
+} // namespace
+
 int RunCli(int argc, char** argv) {
-  CLI::App App{"IBANs from domestic account coordinates (" + CountryNames() +
-                   "),\nchecks of IBANs of every country, and whole lists of accounts converted.",
+  CLI::App App{Formatted(Tr("IBANs from domestic account coordinates (%s),\nchecks of IBANs of every country, and "
+                            "whole lists of accounts converted."),
+                         lists::CountryNames().c_str()),
                ProgramName};
-  App.set_version_flag("--version", std::string(ProgramName) + " " + NORVALTO_VERSION);
+  TranslateHelp(App);
   App.require_subcommand(1);
 
   TIbanCommand Iban;

@@ -7,7 +7,13 @@
 
 namespace norvalto::cli {
 
-void TCommand::AddTo(CLI::App& App) { FSubcommand = Define(App); }
+void TCommand::AddTo(CLI::App& App) {
+  FSubcommand = Define(App);
+  // CLI11 gives a subcommand its help flag before it copies the app's
+  // option defaults: the flag joins the group of the other options.
+  if (CLI::Option* Help = FSubcommand->get_help_ptr())
+    Help->group(App.option_defaults()->get_group());
+}
 
 bool TCommand::Chosen() const { return FSubcommand && FSubcommand->parsed(); }
 

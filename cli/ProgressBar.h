@@ -1,9 +1,11 @@
 #pragma once
 
 // The progress of a conversion on a terminal: the share of the input read
-// and the rows per second, redrawn on one line at most ten times a second.
+// and the rows per second, redrawn on one line of standard error at most ten
+// times a second. The speed is shown once it means something (half a second
+// and some rows in); until then its place holds "--".
 
-#include "CsvConvert.h"
+#include "lists/ListConvert.h"
 
 #include <chrono>
 #include <cstdint>
@@ -11,11 +13,20 @@
 
 namespace norvalto::cli {
 
-class TProgressBar : public TConvertProgress {
+class TProgressBar : public lists::TConvertProgress {
 public:
-  // TotalBytes: the input's size, 0 when it is not known (a pipe).
-  TProgressBar(std::FILE* Terminal, std::uint64_t TotalBytes);
-  void Update(std::uint64_t BytesRead, std::uint64_t Rows) override;
+  // Whether a bar belongs on standard error: it is a terminal, and the
+  // output does not go to that same terminal, whose lines the bar would
+  // share.
+  static bool Wanted(bool AOutputToStdout);
+
+  // ATotalBytes: the input's size, 0 when it is not known (a pipe).
+  TProgressBar(std::FILE* ATerminal, std::uint64_t ATotalBytes);
+  void SetTotal(std::uint64_t ATotalBytes) override;
+  void Update(std::uint64_t ABytesRead, std::uint64_t ARows) override;
+  // Draws the line as it stands ASeconds after the start; Update calls it
+  // with the clock's time.
+  void Draw(std::uint64_t ABytesRead, std::uint64_t ARows, double ASeconds);
   // Clears the line for what is written after it.
   void Finish();
 

@@ -1,3 +1,7 @@
 #include "Cli.h"
+#include "Locale.h"
 
-int main(int argc, char** argv) { return norvalto::cli::RunCli(argc, argv); }
+int main(int argc, char** argv) {
+  norvalto::cli::UseEnvironmentLocale();
+  return norvalto::cli::RunCli(argc, argv);
+}
