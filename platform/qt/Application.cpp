@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPlatformSurfaceEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -53,6 +55,72 @@ public:
 
 private:
   QWidget* FForm;
+};
+
+// Keeps the activation the main form has, or has been promised, when its
+// native window goes away. On X without a window manager a window takes the
+// keyboard only when the program asks for it, and the program asks once: Run
+// requests the activation before the first show, and Qt sends it when the
+// window is mapped. A native window that is then made anew, or unmapped and
+// mapped again, is never activated and stays without the keyboard for good.
+// Qt makes a top-level's native window anew when a child that composes
+// through OpenGL joins a window not made for it, as the web panel's view
+// does, made after the first paint and so, on a busy machine, after the
+// window has been mapped and activated. The request is therefore made again
+// for the new or re-shown window whenever the old one had the activation or
+// was still waiting for it. A window the user has left for another stays
+// left.
+class TKeepActivation : public QObject {
+  Q_OBJECT
+public:
+  explicit TKeepActivation(QWidget* AForm) : FForm(AForm) { AForm->installEventFilter(this); }
+
+  bool eventFilter(QObject* AObject, QEvent* AEvent) override {
+    if (AObject != FForm)
+      return false;
+    switch (AEvent->type()) {
+    case QEvent::WindowActivate:
+      FActive = true;
+      FPromised = false;
+      break;
+    case QEvent::WindowDeactivate:
+      // A native window about to be destroyed is deactivated first, in the
+      // same turn of the loop: its activation still counts then.
+      QTimer::singleShot(0, this, [this] { FActive = FForm->isActiveWindow(); });
+      break;
+    case QEvent::PlatformSurface:
+      if (static_cast<QPlatformSurfaceEvent*>(AEvent)->surfaceEventType() ==
+          QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+        NoteLoss();
+      break;
+    case QEvent::Hide:
+      NoteLoss();
+      break;
+    case QEvent::WinIdChange:
+    case QEvent::Show:
+      if (FRestore && FForm->internalWinId()) {
+        FRestore = false;
+        // Once Qt has shown the new window; it sends the request when the
+        // window system maps it.
+        QTimer::singleShot(0, this, [this] {
+          if (FForm->isVisible() && !FForm->isActiveWindow())
+            FForm->activateWindow();
+        });
+      }
+      break;
+    default:
+      break;
+    }
+    return false;
+  }
+
+private:
+  void NoteLoss() { FRestore = FRestore || FPromised || FActive; }
+
+  QWidget* FForm;
+  bool FPromised = true; // Run has asked for the activation, none has come yet
+  bool FActive = false;
+  bool FRestore = false;
 };
 
 QString ProgramBaseName(const char* APath) {
@@ -154,8 +222,11 @@ int TApplication::Run() {
   // A window manager activates a new window by itself; without one (a bare
   // X server such as xvfb) the window would take no keys. A window meant to
   // open without taking the focus (minimised at start) is left alone.
-  if (!FMainForm->testAttribute(Qt::WA_ShowWithoutActivating))
+  std::unique_ptr<TKeepActivation> KeepActivation;
+  if (!FMainForm->testAttribute(Qt::WA_ShowWithoutActivating)) {
     FMainForm->activateWindow();
+    KeepActivation = std::make_unique<TKeepActivation>(FMainForm);
+  }
   return QApplication::exec();
 }
 
