@@ -66,8 +66,8 @@ char ParseDelimiter(const std::string& Text) {
 
 CLI::App* TConvertCommand::Define(CLI::App& App) {
   CLI::App* Convert =
-      App.add_subcommand("convert", Tr("Add IBAN, ERROR and NOTE columns to a CSV list of accounts."));
-  Convert->add_option("input", FInput, Tr("The CSV file, or - for standard input"))->required();
+      App.add_subcommand("convert", Tr("Add IBAN, ERROR and NOTE columns to a list of accounts (CSV or XLSX)."));
+  Convert->add_option("input", FInput, Tr("The CSV or XLSX file, or - for standard input"))->required();
   Convert->add_option("-o,--output", FOutput, Tr("Where to write the list, or - for standard output (the default)"));
   Convert->add_option("--country", FCountry,
                       Format(Tr("Country of rows that name none ({codes})"), lists::CountryCodes()))
@@ -80,6 +80,8 @@ CLI::App* TConvertCommand::Define(CLI::App& App) {
   Convert->add_option("--delimiter", FDelimiter,
                       Tr("Field delimiter, one character or 'tab'; otherwise Excel's sep= first line, or the most "
                          "frequent of ; , TAB | in the first line"));
+  Convert->add_option("--sheet", FSheet,
+                      Tr("XLSX: the sheet to convert, by its name (the first sheet otherwise)"));
   Convert->footer(
       Tr("The header is the first of the first ten lines that names the columns, case, accents, dots and spaces "
          "ignored: ABI, Cod. ABI, Codice ABI or bank; CAB, Cod. CAB, Codice CAB or branch; Conto, Conto corrente, "
@@ -87,7 +89,14 @@ CLI::App* TConvertCommand::Define(CLI::App& App) {
          "or names in Italian or English). The added columns stand under their own headers; a list converted "
          "before gets them filled again in place. NOTE says what was done to a row: a code completed with "
          "leading zeros, cells beyond the header. Everything else in the file is kept byte for byte. With -o the "
-         "file is written under a temporary name and renamed at the end."));
+         "file is written under a temporary name and renamed at the end.\n\n"
+         "Formats: CSV (UTF-8 or Windows-1252), Unicode text (UTF-16 with a BOM, as a spreadsheet saves it) and XLSX "
+         "workbooks. The output's format follows -o's extension (.xlsx, or .csv and .txt), else the input's; a CSV "
+         "or Unicode text comes out in its own encoding, delimiter and line ends. A workbook keeps only the converted "
+         "sheet, under its own name, with its row numbers: the other sheets and the styles are not carried over; "
+         "codes and IBANs are text cells, so they keep their leading zeros. A workbook's list written as CSV is "
+         "UTF-8 with a BOM, ';' and CR LF, as a spreadsheet opens it in Italy; a CSV list written as a workbook is a "
+         "sheet named after the file. A workbook is not written to a terminal."));
   return Convert;
 }
 
@@ -95,6 +104,7 @@ int TConvertCommand::Run() {
   lists::TConvertOptions Options;
   Options.Country = FCountry;
   Options.Header = !FNoHeader;
+  Options.Sheet = FSheet;
   try {
     if (!FColumns.empty())
       Options.Columns = ParseColumns(FColumns);

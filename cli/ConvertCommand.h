@@ -23,6 +23,7 @@ private:
   std::string FCountry = "IT";
   std::string FColumns;
   std::string FDelimiter;
+  std::string FSheet;
   bool FNoHeader = false;
 };
 

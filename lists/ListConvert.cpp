@@ -339,7 +339,10 @@ std::optional<std::string> TConverter::ReadPart(const TListRow& Row, const TCoun
     return Format(Tr("no {part} column"), Spec.Name);
   const TListCell* Cell = Column < Row.CellCount ? &Row.Cells[Column] : nullptr;
   const std::string_view Text = Cell ? Trimmed(Cell->Text) : std::string_view{};
-  if ((Cell && Cell->Kind == TListCellKind::Number && !Cell->Integral && Text.find_first_of("Ee") != Text.npos) ||
+  // A number that is not integral and has no fraction has more digits than
+  // a spreadsheet keeps (TListCell::Integral): digits lost, as in 1,23457E+11.
+  if ((Cell && Cell->Kind == TListCellKind::Number && !Cell->Integral &&
+       (Text.find_first_of("Ee") != Text.npos || Text.find('.') == Text.npos)) ||
       IsScientific(Text))
     return Format(Tr("{part} {value}: the spreadsheet turned it into a number and lost digits; format the column as "
                      "text and export the list again"),

@@ -46,6 +46,8 @@ struct TConvertOptions {
   // CSV: bytes read at a time (4 at least). Tests make it small, to put the
   // end of a block wherever a record can be cut.
   std::size_t ReadSize = std::size_t{1} << 20;
+  // XLSX: the sheet to read, by its name; empty: the first.
+  std::string Sheet;
 };
 
 struct TConvertSummary {

@@ -5,15 +5,25 @@
 #include "lists/Format.h"
 #include "lists/OutputFile.h"
 #include "lists/Translate.h"
+#include "lists/Utf16Csv.h"
+#if NORVALTO_LISTS_XLSX
+#include "lists/XlsxListCsvWriter.h"
+#include "lists/XlsxListReader.h"
+#include "lists/XlsxListWriter.h"
+#endif
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace norvalto::lists {
 
@@ -30,22 +40,70 @@ struct TInput {
 };
 
 // The reader of a list of that format. Prefix: the bytes already read of In.
-std::unique_ptr<TListReader> MakeReader(TListFormat Format, std::FILE* In, std::string_view Prefix,
-                                        std::uint64_t Size, const TConvertOptions& Options) {
-  switch (Format) {
+std::unique_ptr<TListReader> MakeReader(TListFormat InputFormat, const std::string& Input, std::FILE* In,
+                                        std::string_view Prefix, std::uint64_t Size, const TConvertOptions& Options) {
+  if (!Options.Sheet.empty() && InputFormat != TListFormat::Xlsx && InputFormat != TListFormat::NotAList)
+    throw EConvertError(Tr("--sheet names a sheet of an XLSX workbook, but the input is a CSV text"));
+  switch (InputFormat) {
   case TListFormat::Csv:
     return std::make_unique<TCsvReader>(In, Options.Delimiter, Options.ReadSize, Prefix, Size);
-  case TListFormat::Utf16Csv: // read as UTF-8 CSV by a reader of its own (to come)
-  case TListFormat::Xlsx:     // read by TXlsxReader behind a TListReader (to come)
+  case TListFormat::Utf16Csv:
+    return std::make_unique<TUtf16CsvReader>(In, Options.Delimiter, Options.ReadSize, Prefix, Size);
+  case TListFormat::Xlsx:
+#if NORVALTO_LISTS_XLSX
+    try {
+      if (Input != "-")
+        return std::make_unique<TXlsxListReader>(TXlsxReader(Input), Options.Sheet, Size);
+      // A zip archive is read from its end: standard input is held whole.
+      std::string Bytes(Prefix);
+      std::string Block(std::size_t{1} << 20, '\0');
+      while (const std::size_t Got = std::fread(Block.data(), 1, Block.size(), In))
+        Bytes.append(Block, 0, Got);
+      if (std::ferror(In))
+        throw std::runtime_error(Format(Tr("cannot read the input: {reason}"), std::strerror(errno)));
+      const std::uint64_t Total = Bytes.size();
+      return std::make_unique<TXlsxListReader>(TXlsxReader::FromBytes(std::move(Bytes)), Options.Sheet, Total);
+    } catch (const EXlsxError& E) {
+      throw EConvertError(E.what());
+    }
+#else
+    break;
+#endif
   case TListFormat::NotAList: break;
   }
   throw EConvertError(NotAListMessage());
 }
 
-// The writer for Reader's list into Out (the same format as the input).
-std::unique_ptr<TListWriter> MakeWriter(TListReader& Reader, std::FILE* Out) {
-  auto& Csv = dynamic_cast<TCsvReader&>(Reader);
-  return std::make_unique<TCsvWriter>(Out, Csv.Delimiter(), Csv.Bom());
+// The format the output is written in: -o's extension, else the input's.
+TListFormat OutputFormat(const std::string& Output, TListFormat Input) {
+  std::string Extension = Output == "-" ? std::string() : std::filesystem::path(Output).extension().string();
+  std::transform(Extension.begin(), Extension.end(), Extension.begin(),
+                 [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  if (Extension == ".xlsx")
+    return TListFormat::Xlsx;
+  if ((Extension == ".csv" || Extension == ".txt") && Input == TListFormat::Xlsx)
+    return TListFormat::Csv;
+  return Input;
+}
+
+// The writer for Reader's list into Out in that format: CSV and UTF-16 CSV
+// as the input came; a workbook's list as CSV for an Italian spreadsheet.
+std::unique_ptr<TListWriter> MakeWriter(TListReader& Reader, TListFormat OutFormat, const std::string& Input,
+                                        std::FILE* Out) {
+  if (OutFormat == TListFormat::Xlsx) {
+#if NORVALTO_LISTS_XLSX
+    if (auto* Sheet = dynamic_cast<TXlsxListReader*>(&Reader))
+      return std::make_unique<TXlsxListWriter>(Out, Sheet->SheetName(), true);
+    return std::make_unique<TXlsxListWriter>(Out, SheetNameOf(Input), false);
+#else
+    throw EConvertError(NotAListMessage());
+#endif
+  }
+  if (auto* Csv = dynamic_cast<TCsvReader*>(&Reader))
+    return std::make_unique<TCsvWriter>(Out, Csv->Delimiter(), Csv->Bom());
+  if (auto* Utf16 = dynamic_cast<TUtf16CsvReader*>(&Reader))
+    return std::make_unique<TUtf16CsvWriter>(Out, Utf16->Delimiter(), Utf16->BigEndian());
+  return std::make_unique<TXlsxListCsvWriter>(Out);
 }
 
 } // namespace
@@ -87,12 +145,16 @@ TConvertSummary ConvertFile(const std::string& Input, const std::string& Output,
   Prefix.resize(std::fread(Prefix.data(), 1, Prefix.size(), In.File));
   if (Prefix.empty() && std::ferror(In.File))
     throw std::runtime_error(Format(Tr("cannot read the input: {reason}"), std::strerror(errno)));
-  const std::unique_ptr<TListReader> Reader = MakeReader(DetectListFormat(Prefix), In.File, Prefix, Size, Options);
+  const TListFormat InputFormat = DetectListFormat(Prefix);
+  const TListFormat Written = OutputFormat(Output, InputFormat);
+  if (ToStdout && Written == TListFormat::Xlsx && isatty(fileno(stdout)))
+    throw EConvertError(Tr("a workbook is not for a terminal: give -o with a file name, or redirect standard output"));
+  const std::unique_ptr<TListReader> Reader = MakeReader(InputFormat, Input, In.File, Prefix, Size, Options);
 
   std::optional<TOutputFile> OutFile;
   if (!ToStdout)
     OutFile.emplace(Output);
-  const std::unique_ptr<TListWriter> Writer = MakeWriter(*Reader, OutFile ? OutFile->File() : stdout);
+  const std::unique_ptr<TListWriter> Writer = MakeWriter(*Reader, Written, Input, OutFile ? OutFile->File() : stdout);
   const TConvertSummary Summary = ConvertList(*Reader, *Writer, Options, Progress, Cancel);
   if (OutFile)
     OutFile->Commit();

@@ -1,0 +1,59 @@
+#pragma once
+
+// Writes a converted list as an XLSX workbook of one sheet, a TListWriter
+// (lists/ListIo.h), on TXlsxWriter: every cell taken from the input with its
+// kind (a number stays a number), the added cells as text cells, so that a
+// spreadsheet keeps a code's or an IBAN's leading zeros. The input's other
+// sheets and its styles are not carried over.
+//
+// From a workbook the rows keep their numbers (an empty row stays one); from
+// a CSV list each line is the next row (a blank line an empty row; Excel's
+// "sep=;" line, which only a CSV file has, is left out), and a field that is
+// not UTF-8 is read as Windows-1252, as a spreadsheet would.
+//
+// The workbook is built in a temporary file of the system's (libxlsxwriter
+// writes to a path), copied into Out by Finish and removed.
+
+#include "lists/ListIo.h"
+#include "lists/XlsxCell.h"
+#include "lists/XlsxWriter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace norvalto::lists {
+
+class TXlsxListWriter : public TListWriter {
+public:
+  // KeepRowNumbers: the rows come from a sheet and keep their numbers.
+  TXlsxListWriter(std::FILE* Out, std::string_view SheetName, bool KeepRowNumbers);
+  ~TXlsxListWriter() override;
+  TXlsxListWriter(const TXlsxListWriter&) = delete;
+  TXlsxListWriter& operator=(const TXlsxListWriter&) = delete;
+
+  void Write(const TListRow& Source, std::span<const TOutputCell> Cells) override;
+  void WritePassthrough(const TListRow& Source) override;
+  void Finish() override;
+
+private:
+  std::FILE* FOut;
+  bool FKeepRowNumbers;
+  std::filesystem::path FTemporary;
+  std::unique_ptr<TXlsxWriter> FWriter;
+  std::uint32_t FNextNumber = 1;
+  TXlsxRow FRow;
+};
+
+// A sheet's name for a list read from a file: its stem, in Excel's rules
+// (at most 31 characters, none of []:*?/\, no apostrophe at either end, not
+// "History"); "Sheet1" when nothing is left.
+std::string SheetNameOf(const std::string& Path);
+
+// The text as UTF-8: itself when it is, else read as Windows-1252.
+std::string AsUtf8(std::string_view Text);
+
+} // namespace norvalto::lists
