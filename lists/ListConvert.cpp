@@ -170,7 +170,10 @@ bool TConverter::ResolveColumns(const TListRow& Header, std::string& Missing) {
     case TColumn::Note: Target = &FNoteAt; break;
     case TColumn::None: break;
     }
-    if (Target && *Target == NoColumn)
+    // The added columns come after the list's own, which may have a column
+    // of notes of its own: the last IBAN, ERROR and NOTE are the added ones.
+    const bool Added = Target == &FIbanAt || Target == &FErrorAt || Target == &FNoteAt;
+    if (Target && (*Target == NoColumn || Added))
       *Target = Index;
   }
   if (!FOptions.Columns.empty()) {
