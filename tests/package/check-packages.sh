@@ -53,7 +53,7 @@ mapfile -t headers < <(cd "$source/bank/include" && find . -name '*.h' | sed 's|
                        cd "$source/platform/core/include" && find . -name '*.h' | sed 's|^\./|usr/include/|')
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt" | tr '[:upper:]' '[:lower:]')
 expected_dev=(
-  "${headers[@]}" usr/include/norvalto/BankExport.h usr/include/norvalto/core/Export.h
+  "${headers[@]}" usr/include/norvalto/BankExport.h usr/include/norvalto/core/Export.h usr/include/norvalto/Version.h
   usr/share/doc/libnorvalto-dev/changelog.gz
   usr/share/doc/libnorvalto-dev/copyright
   "usr/$libdir/libnorvalto_bank.a" "usr/$libdir/libnorvalto_core.a"
