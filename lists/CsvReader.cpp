@@ -2,6 +2,7 @@
 
 #include "lists/Format.h"
 #include "lists/ListConvert.h"
+#include "lists/TextEncoding.h"
 #include "lists/Translate.h"
 
 #include <csv.h>
@@ -133,6 +134,7 @@ struct TCsvReader::TState {
   csv_parser Parser{};
   char Delimiter = ';';
   std::string Bom;
+  TTextEncoding Encoding = TTextEncoding::Windows1252;
 
   std::vector<char> Block;
   std::size_t Length = 0;     // bytes in Block
@@ -289,6 +291,7 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
     S.Pos = Utf8Bom.size();
     Text.remove_prefix(Utf8Bom.size());
   }
+  S.Encoding = S.Bom.empty() ? DetectTextEncoding(Text, S.AtEnd) : TTextEncoding::Utf8;
   S.SepLength = SepLine(Text, S.AtEnd);
   if (Delimiter)
     S.Delimiter = *Delimiter;
@@ -308,6 +311,7 @@ char TCsvReader::Delimiter() const { return FState->Delimiter; }
 std::string_view TCsvReader::Bom() const { return FState->Bom; }
 std::uint64_t TCsvReader::BytesRead() const { return FState->Read; }
 std::uint64_t TCsvReader::TotalBytes() const { return FState->Total; }
+TTextEncoding TCsvReader::TextEncoding() const { return FState->Encoding; }
 
 // The block is cut into pieces that end at a line end (CR, LF or CR LF):
 // only there can a record end. libcsv reads each piece; when it ends a record

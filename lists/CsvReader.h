@@ -11,6 +11,9 @@
 // The delimiter is the one given, else the one of a "sep=X" first line,
 // else the most frequent of ; , TAB | outside quotes in the first line
 // (";" when none is there).
+//
+// The encoding is decided once, from the first block (lists/TextEncoding.h):
+// UTF-8 after a UTF-8 BOM, else as DetectTextEncoding tells.
 
 #include "lists/ListIo.h"
 
@@ -41,6 +44,7 @@ public:
   bool Next(TListRow& Row) override;
   std::uint64_t BytesRead() const override;
   std::uint64_t TotalBytes() const override;
+  TTextEncoding TextEncoding() const override;
 
 private:
   struct TState;

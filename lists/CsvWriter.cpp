@@ -1,6 +1,7 @@
 #include "lists/CsvWriter.h"
 
 #include "lists/Format.h"
+#include "lists/TextEncoding.h"
 #include "lists/Translate.h"
 
 #include <cerrno>
@@ -16,7 +17,14 @@ constexpr std::size_t OutputBlock = std::size_t{1} << 20;
 TCsvWriter::TCsvWriter(std::FILE* Out, char Delimiter, std::string_view Bom)
     : FOut(Out), FDelimiter(Delimiter), FNeedsQuotes{Delimiter, '"', '\r', '\n'}, FBuffer(Bom) {}
 
+void TCsvWriter::SetTextEncoding(TTextEncoding Encoding) { FEncoding = Encoding; }
+
 void TCsvWriter::AppendNew(std::string_view Text) {
+  if (FEncoding == TTextEncoding::Windows1252 && !Text.empty()) {
+    FEncoded.clear();
+    AppendWindows1252(Text, FEncoded);
+    Text = FEncoded;
+  }
   if (Text.find_first_of(FNeedsQuotes) == std::string_view::npos) {
     FBuffer.append(Text);
     return;

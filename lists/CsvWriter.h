@@ -3,8 +3,9 @@
 // Writes a list as CSV, a TListWriter (lists/ListIo.h): the cells taken from
 // the input as their raw bytes, so every field comes out as it went in
 // (quotes, encoding, blanks), each row with its own line end; new cells
-// quoted where the delimiter, a quote or a line break needs it. Output is
-// buffered in blocks of 1 MiB.
+// quoted where the delimiter, a quote or a line break needs it, in the
+// input's encoding (SetTextEncoding; UTF-8 unless told). Output is buffered in
+// blocks of 1 MiB.
 
 #include "lists/ListIo.h"
 
@@ -21,6 +22,7 @@ public:
 
   void Write(const TListRow& Source, std::span<const TOutputCell> Cells) override;
   void WritePassthrough(const TListRow& Source) override;
+  void SetTextEncoding(TTextEncoding Encoding) override;
   // Flushes what is buffered into Out; the caller closes it.
   void Finish() override;
 
@@ -30,6 +32,8 @@ private:
 
   std::FILE* FOut;
   char FDelimiter;
+  TTextEncoding FEncoding = TTextEncoding::Utf8;
+  std::string FEncoded; // a new cell's text in Windows-1252
   std::string FNeedsQuotes;
   std::string FBuffer;
 };

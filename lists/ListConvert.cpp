@@ -417,6 +417,8 @@ void TConverter::ConvertRow(const TListRow& Row) {
 TConvertSummary TConverter::Run() {
   if (FProgress)
     FProgress->SetTotal(FReader.TotalBytes());
+  // The new cells' text is UTF-8: the writer puts it in the input's encoding.
+  FWriter.SetTextEncoding(FReader.TextEncoding());
   TListRow Row;
   bool Started = false;
   if (FOptions.Header) {

@@ -49,6 +49,13 @@
 
 namespace norvalto::lists {
 
+// The encoding of a list's text where the format leaves it open (CSV): the
+// bytes of its cells, and so the encoding text added to them must be in.
+enum class TTextEncoding : std::uint8_t {
+  Utf8,
+  Windows1252,
+};
+
 enum class TListCellKind : std::uint8_t {
   Empty,   // no value (an XLSX cell not there; a CSV field is Text, maybe "")
   Text,
@@ -96,6 +103,9 @@ public:
   virtual bool Next(TListRow& Row) = 0;
   virtual std::uint64_t BytesRead() const = 0;
   virtual std::uint64_t TotalBytes() const { return 0; }
+  // The encoding of the cells' bytes; a reader that decodes its input (UTF-16,
+  // XLSX) gives UTF-8.
+  virtual TTextEncoding TextEncoding() const { return TTextEncoding::Utf8; }
 };
 
 // One cell of an output row: a cell of the input row, taken unchanged; a new
@@ -116,6 +126,10 @@ public:
   virtual void Write(const TListRow& Source, std::span<const TOutputCell> Cells) = 0;
   // Writes a Passthrough row exactly as it came.
   virtual void WritePassthrough(const TListRow& Source) = 0;
+  // The new cells' text comes in UTF-8; a writer that writes the input's bytes
+  // unchanged (CSV) writes it in the input's encoding, told here before the
+  // first row. A writer that encodes the whole output itself ignores it.
+  virtual void SetTextEncoding(TTextEncoding /*Encoding*/) {}
   // Completes the output; throws std::runtime_error when it cannot.
   virtual void Finish() = 0;
 };

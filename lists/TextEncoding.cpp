@@ -1,0 +1,111 @@
+#include "lists/TextEncoding.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace norvalto::lists {
+
+namespace {
+
+// The length of the valid UTF-8 sequence at At and its code point; length 0
+// when none begins there. Cut: the sequence runs past Text's end, but is
+// valid as far as it goes.
+struct TSequence {
+  std::size_t Length = 0;
+  char32_t CodePoint = 0;
+  bool Cut = false;
+};
+
+TSequence ReadSequence(std::string_view Text, std::size_t At) {
+  const auto Lead = static_cast<unsigned char>(Text[At]);
+  if (Lead < 0x80)
+    return {1, Lead, false};
+  std::size_t Length = 0;
+  char32_t Code = 0;
+  char32_t Least = 0;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+    Code = Lead & 0x1Fu;
+    Least = 0x80;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    Code = Lead & 0x0Fu;
+    Least = 0x800;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    Code = Lead & 0x07u;
+    Least = 0x10000;
+  } else {
+    return {};
+  }
+  for (std::size_t I = 1; I < Length; ++I) {
+    if (At + I == Text.size())
+      return {Length, 0, true};
+    const auto Next = static_cast<unsigned char>(Text[At + I]);
+    if ((Next & 0xC0u) != 0x80)
+      return {};
+    Code = (Code << 6) | (Next & 0x3Fu);
+  }
+  if (Code < Least || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
+    return {};
+  return {Length, Code, false};
+}
+
+// Windows-1252's bytes 0x80 to 0x9F and the characters they stand for.
+constexpr std::array<std::pair<char32_t, unsigned char>, 27> Cp1252High = {{
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
+}};
+
+void AppendCharacter(char32_t Code, std::string& To) {
+  if (Code < 0x80 || (Code >= 0xA0 && Code <= 0xFF)) {
+    To += static_cast<char>(Code);
+    return;
+  }
+  for (const auto& [Character, Byte] : Cp1252High)
+    if (Character == Code) {
+      To += static_cast<char>(Byte);
+      return;
+    }
+  switch (Code) {
+  case 0x2010: case 0x2011: case 0x2012: case 0x2015: case 0x2212: To += '-'; break;
+  case 0x2192: To += "->"; break;
+  case 0x2264: To += "<="; break;
+  case 0x2265: To += ">="; break;
+  default: To += '?'; break;
+  }
+}
+
+} // namespace
+
+TTextEncoding DetectTextEncoding(std::string_view Text, bool Whole) {
+  bool NonAscii = false;
+  for (std::size_t At = 0; At < Text.size();) {
+    const TSequence Sequence = ReadSequence(Text, At);
+    if (Sequence.Length == 0 || (Sequence.Cut && Whole))
+      return TTextEncoding::Windows1252;
+    if (Sequence.Cut)
+      break;
+    NonAscii = NonAscii || Sequence.Length > 1;
+    At += Sequence.Length;
+  }
+  return NonAscii ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+}
+
+void AppendWindows1252(std::string_view Utf8, std::string& To) {
+  for (std::size_t At = 0; At < Utf8.size();) {
+    const TSequence Sequence = ReadSequence(Utf8, At);
+    if (Sequence.Length == 0 || Sequence.Cut) {
+      To += Utf8[At++];
+      continue;
+    }
+    AppendCharacter(Sequence.CodePoint, To);
+    At += Sequence.Length;
+  }
+}
+
+} // namespace norvalto::lists
