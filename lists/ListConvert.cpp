@@ -2,6 +2,7 @@
 
 #include "lists/ColumnNames.h"
 #include "lists/Format.h"
+#include "lists/HeaderColumns.h"
 #include "lists/IbanComposer.h"
 #include "lists/Translate.h"
 
@@ -18,12 +19,7 @@ EConvertCancelled::EConvertCancelled() : std::runtime_error(Tr("the conversion w
 
 namespace {
 
-constexpr std::size_t HeaderSearchRows = 10; // the header is one of the first ten rows
-constexpr std::size_t ErrorsKept = 5;        // in the summary
-constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
-
-// Column slots: what the converter reads of a row.
-enum TSlot : std::size_t { BankSlot, BranchSlot, AccountSlot, CountrySlot, SlotCount };
+constexpr std::size_t ErrorsKept = 5; // in the summary
 
 TSlot SlotOfRole(TPartRole Role) {
   switch (Role) {
@@ -152,64 +148,14 @@ bool TConverter::ReadRow(TListRow& Row) {
   return true;
 }
 
-// Columns given as numbers or names: numbers must lie within the header (when
-// there is one), names must be in it.
+// The header's reading is shared with the preview (lists/HeaderColumns.h).
 bool TConverter::ResolveColumns(const TListRow& Header, std::string& Missing) {
-  FColumns.fill(NoColumn);
-  FIbanAt = FErrorAt = FNoteAt = NoColumn;
-  const std::span<const TListCell> Cells = Header.View();
-  for (std::size_t Index = 0; Index < Cells.size(); ++Index) {
-    std::size_t* Target = nullptr;
-    switch (ColumnOfHeader(Cells[Index].Text)) {
-    case TColumn::Bank: Target = &FColumns[BankSlot]; break;
-    case TColumn::Branch: Target = &FColumns[BranchSlot]; break;
-    case TColumn::Account: Target = &FColumns[AccountSlot]; break;
-    case TColumn::Country: Target = &FColumns[CountrySlot]; break;
-    case TColumn::Iban: Target = &FIbanAt; break;
-    case TColumn::Error: Target = &FErrorAt; break;
-    case TColumn::Note: Target = &FNoteAt; break;
-    case TColumn::None: break;
-    }
-    // The added columns come after the list's own, which may have a column
-    // of notes of its own: the last IBAN, ERROR and NOTE are the added ones.
-    const bool Added = Target == &FIbanAt || Target == &FErrorAt || Target == &FNoteAt;
-    if (Target && (*Target == NoColumn || Added))
-      *Target = Index;
-  }
-  if (!FOptions.Columns.empty()) {
-    std::array<std::size_t, SlotCount> Given;
-    Given.fill(NoColumn);
-    for (std::size_t Slot = 0; Slot < FOptions.Columns.size() && Slot < SlotCount; ++Slot) {
-      const std::string& Spec = FOptions.Columns[Slot];
-      const bool Number = !Spec.empty() && std::all_of(Spec.begin(), Spec.end(), [](char C) { return C >= '0' && C <= '9'; });
-      if (Number) {
-        const std::size_t Index = std::stoul(Spec) - 1;
-        if (Index >= Cells.size()) {
-          Missing = Format(Tr("column {number} (the header has {count})"), Spec, Cells.size());
-          return false;
-        }
-        Given[Slot] = Index;
-      } else {
-        const std::string Key = ColumnKey(Spec);
-        for (std::size_t Index = 0; Index < Cells.size() && Given[Slot] == NoColumn; ++Index)
-          if (ColumnKey(Cells[Index].Text) == Key)
-            Given[Slot] = Index;
-        if (Given[Slot] == NoColumn) {
-          Missing = Format(Tr("a column named '{name}'"), Spec);
-          return false;
-        }
-      }
-    }
-    FColumns = Given;
-    return true;
-  }
-  const bool NeedBranch = FDefaultCountry->HasBranch() && FColumns[CountrySlot] == NoColumn;
-  if (FColumns[BankSlot] == NoColumn)
-    Missing = Tr("ABI or bank column");
-  else if (NeedBranch && FColumns[BranchSlot] == NoColumn)
-    Missing = Tr("CAB or branch column");
-  else if (FColumns[AccountSlot] == NoColumn)
-    Missing = Tr("Conto, Conto corrente, N. conto, C/C or account column");
+  THeaderColumns Found = ReadHeaderColumns(Header.View(), FOptions.Columns, *FDefaultCountry);
+  FColumns = Found.Parts;
+  FIbanAt = Found.Iban;
+  FErrorAt = Found.Error;
+  FNoteAt = Found.Note;
+  Missing = std::move(Found.Missing);
   return Missing.empty();
 }
 
@@ -274,11 +220,7 @@ void TConverter::FindHeader() {
     FWidth = NoColumn;
     return;
   }
-  if (!FOptions.Columns.empty())
-    throw EConvertError(Format(Tr("line {number}: --columns names {missing}, which the header does not have"),
-                               FirstLine, FirstMissing));
-  throw EConvertError(Format(Tr("line {number}: the header has no {missing} (give the columns with --columns)"),
-                             FirstLine, FirstMissing));
+  throw EConvertError(NoHeaderMessage(FirstLine, FirstMissing, !FOptions.Columns.empty()));
 }
 
 void TConverter::StartWithoutHeader(const TListRow& First) {
