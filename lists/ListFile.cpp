@@ -53,7 +53,7 @@ std::unique_ptr<TListReader> MakeReader(TListFormat InputFormat, const std::stri
 #if NORVALTO_LISTS_XLSX
     try {
       if (Input != "-")
-        return std::make_unique<TXlsxListReader>(TXlsxReader(Input), Options.Sheet, Size);
+        return std::make_unique<TXlsxListReader>(TXlsxReader(Input), Options.Sheet);
       // A zip archive is read from its end: standard input is held whole.
       std::string Bytes(Prefix);
       std::string Block(std::size_t{1} << 20, '\0');
@@ -61,8 +61,7 @@ std::unique_ptr<TListReader> MakeReader(TListFormat InputFormat, const std::stri
         Bytes.append(Block, 0, Got);
       if (std::ferror(In))
         throw std::runtime_error(Format(Tr("cannot read the input: {reason}"), std::strerror(errno)));
-      const std::uint64_t Total = Bytes.size();
-      return std::make_unique<TXlsxListReader>(TXlsxReader::FromBytes(std::move(Bytes)), Options.Sheet, Total);
+      return std::make_unique<TXlsxListReader>(TXlsxReader::FromBytes(std::move(Bytes)), Options.Sheet);
     } catch (const EXlsxError& E) {
       throw EConvertError(E.what());
     }

@@ -24,8 +24,7 @@ TListCellKind KindOf(TXlsxCellKind Kind) {
 
 } // namespace
 
-TXlsxListReader::TXlsxListReader(TXlsxReader Reader, const std::string& Sheet, std::uint64_t TotalBytes)
-    : FReader(std::move(Reader)), FTotal(TotalBytes) {
+TXlsxListReader::TXlsxListReader(TXlsxReader Reader, const std::string& Sheet) : FReader(std::move(Reader)) {
   try {
     if (Sheet.empty()) {
       FReader.SelectSheet();

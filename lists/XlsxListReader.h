@@ -19,20 +19,18 @@ class TXlsxListReader : public TListReader {
 public:
   // Reads the sheet named Sheet, or the first when it is empty; an unknown
   // name is an EConvertError that lists the workbook's sheets.
-  TXlsxListReader(TXlsxReader Reader, const std::string& Sheet, std::uint64_t TotalBytes = 0);
+  TXlsxListReader(TXlsxReader Reader, const std::string& Sheet);
 
   const std::string& SheetName() const { return FReader.SheetName(); }
 
   bool Next(TListRow& Row) override;
   // A sheet is inflated as it is read, with no count of its bytes: the
-  // progress goes by rows alone.
+  // progress goes by rows alone (no total).
   std::uint64_t BytesRead() const override { return 0; }
-  std::uint64_t TotalBytes() const override { return FTotal; }
 
 private:
   TXlsxReader FReader;
   TXlsxRow FRow;
-  std::uint64_t FTotal;
 };
 
 } // namespace norvalto::lists
