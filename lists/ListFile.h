@@ -5,9 +5,15 @@
 // or standard output: what norvalto-cli convert and the window run.
 //
 // The format is told from the first bytes (DetectListFormat): CSV, UTF-16
-// CSV with a BOM, or an XLSX workbook; the output's follows -o's extension,
-// else the input's. This is the one place where a format's reader and writer
-// are chosen (MakeReader, MakeWriter below).
+// CSV with a BOM, or an XLSX workbook; the output's follows -o's extension
+// (.xlsx: a workbook; .csv or .txt: CSV), else the input's. CSV and UTF-16
+// CSV come out as they came (encoding, BOM, delimiter, line ends); a
+// workbook's list as CSV is UTF-8 with a BOM, ";" and CR LF (lists/
+// XlsxListCsvWriter.h); a CSV list as a workbook is a sheet named after the
+// file (SheetNameOf). A workbook is never written to standard output on a
+// terminal; one read from standard input is held in memory whole, since a
+// zip archive is read from its end. This is the one place where a format's
+// reader and writer are chosen (MakeReader, MakeWriter in ListFile.cpp).
 
 #include "lists/ListConvert.h"
 
