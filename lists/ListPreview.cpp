@@ -42,7 +42,7 @@ std::unique_ptr<TListReader> OpenReader(TListFormat Format, const std::string& P
   case TListFormat::Xlsx:
 #if NORVALTO_LISTS_XLSX
     try {
-      return std::make_unique<TXlsxListReader>(TXlsxReader(Path), Options.Sheet, Size);
+      return std::make_unique<TXlsxListReader>(TXlsxReader(Path), Options.Sheet);
     } catch (const EXlsxError& E) {
       throw EConvertError(E.what());
     }
