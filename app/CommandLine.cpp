@@ -124,6 +124,10 @@ TCommandLine ReadCommandLine(const QStringList& AArguments) {
       QStringLiteral("minimized"), QStringLiteral("Opens the window minimised, without taking the focus."));
   Parser.addOption(Maximized);
   Parser.addOption(Minimized);
+  Parser.addPositionalArgument(
+      QStringLiteral("file"),
+      QStringLiteral("A list of accounts (CSV, Unicode text or XLSX) to open in the window \"Converti elenco\"."),
+      QStringLiteral("[file]"));
   for (const char* Name : QtOptionsWithValue)
     AddHidden(Parser, Name, QStringLiteral("value"));
   for (const char* Name : QtFlags)
@@ -155,9 +159,7 @@ TCommandLine ReadCommandLine(const QStringList& AArguments) {
     Result.Output = QStringLiteral("norvalto " NORVALTO_VERSION "\n");
     return Result;
   }
-  if (!Parser.positionalArguments().isEmpty())
-    return UsageError(QStringLiteral("unexpected argument '%1'; the program opens no files")
-                          .arg(Parser.positionalArguments().constFirst()));
+  Result.Files = Parser.positionalArguments();
   if (Parser.isSet(Maximized) && Parser.isSet(Minimized))
     return UsageError(QStringLiteral("--maximized and --minimized exclude each other"));
   if (Parser.isSet(Maximized))

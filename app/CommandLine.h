@@ -20,6 +20,9 @@ struct TCommandLine {
   QString Output; // for standard output
   QString Error;  // for standard error
   TWindowStart WindowStart = TWindowStart::Normal;
+  // Lists named on the command line (a file manager's "Open with"): the
+  // first opens in the list window.
+  QStringList Files;
 };
 
 // Reads the program's options from AArguments (the program's path first).

@@ -3,6 +3,7 @@
 
 #include "app/About.h"
 #include "app/IbanInput.h"
+#include "app/ListWindow.h"
 #include "qt/Application.h"
 #include "qt/CppWebBrowser.h"
 #include "qt/ExceptionGuard.h"
@@ -12,6 +13,9 @@
 
 #include <norvalto/BankClass.h>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -73,6 +77,10 @@ TMainDFM::TMainDFM(const TMakerSettings& AMaker, QWidget* AParent)
   };
   for (const auto& [Key, Button] : Keys)
     connect(new QShortcut(Key, this), &QShortcut::activated, Button, &QAbstractButton::click);
+  // Lists: Ctrl+O, the link in the left column, or a file dropped here.
+  connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, Guarded([this] { OpenListWindow(); }));
+  connect(FUi->ListLink, &QLabel::linkActivated, this, Guarded([this] { OpenListWindow(); }));
+  setAcceptDrops(true);
   // A result next to codes it was not computed from could be copied and
   // used: editing any code takes it away.
   for (QLineEdit* Code : {FUi->Edit1, FUi->Edit2, FUi->Edit3})
@@ -146,6 +154,31 @@ void TMainDFM::InfoClick(QObject*) {
 }
 
 void TMainDFM::ExitClick(QObject*) { close(); }
+
+void TMainDFM::OpenListWindow(const QString& APath) {
+  if (!ListDFM) {
+    ListDFM = new TListDFM(this);
+    ListDFM->setObjectName(QStringLiteral("ListDFM"));
+  }
+  if (!APath.isEmpty())
+    ListDFM->OpenFile(APath);
+  ListDFM->show();
+  ListDFM->raise();
+  ListDFM->activateWindow();
+}
+
+void TMainDFM::dragEnterEvent(QDragEnterEvent* AEvent) {
+  if (AEvent->mimeData()->hasUrls() && AEvent->mimeData()->urls().constFirst().isLocalFile())
+    AEvent->acceptProposedAction();
+}
+
+void TMainDFM::dropEvent(QDropEvent* AEvent) {
+  const QList<QUrl> Urls = AEvent->mimeData()->urls();
+  if (Urls.isEmpty() || !Urls.constFirst().isLocalFile())
+    return;
+  AEvent->acceptProposedAction();
+  Guarded([this, Path = Urls.constFirst().toLocalFile()] { OpenListWindow(Path); })();
+}
 
 // An empty field copies nothing: the clipboard keeps what it had.
 void TMainDFM::CopyClick(QObject*) {

@@ -20,6 +20,7 @@ class TThemeManager;
 namespace norvalto::app {
 
 class TAboutDFM;
+class TListDFM;
 
 namespace Ui {
 class TMainDFM;
@@ -44,6 +45,11 @@ public:
   // The About window that "INFO" shows; the program creates it at start-up.
   TAboutDFM* AboutDFM = nullptr;
 
+  // Shows the window "Converti elenco" (made at its first use, a window of
+  // its own beside this one), on the list at APath if one is given.
+  void OpenListWindow(const QString& APath = QString());
+  TListDFM* ListDFM = nullptr;
+
   // Event handlers, bound in the constructor, named by what they do (the
   // controls keep the object names of the window definition, BitBtn1 to
   // BitBtn5, which tests and screen readers know).
@@ -55,6 +61,11 @@ public:
   void CopyClick(QObject* Sender);      // BitBtn4, COPIA: the IBAN to the clipboard
   void NewClick(QObject* Sender);       // BitBtn5, NUOVO: empty fields
   void AdTimerTick(QObject* Sender);    // Timer1: the next advertising page
+
+protected:
+  // A file dropped on the window opens in the list window.
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
 
 private:
   void ClearFields();

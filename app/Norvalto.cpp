@@ -5,12 +5,19 @@
 #include "app/Main.h"
 #include "qt/Application.h"
 #include "qt/CppWebBrowser.h"
+#include "qt/ExceptionGuard.h"
 #include "qt/QtTranslations.h"
+
+#include "lists/Translate.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+
+#include <filesystem>
+#include <system_error>
 
 #include <memory>
 
@@ -30,6 +37,17 @@ QIcon ProgramIcon() {
   return Icon;
 }
 
+// The list library's catalogue, from the program's folder as norvalto-cli
+// finds it; the list window speaks Italian through it. LANGUAGE would
+// override the Italian the window's threads ask for, so it goes.
+void BindListCatalogue() {
+  qunsetenv("LANGUAGE");
+  std::error_code Error;
+  const std::filesystem::path Program = std::filesystem::read_symlink("/proc/self/exe", Error);
+  if (!Error)
+    lists::BindCatalogue((Program.parent_path() / NORVALTO_LOCALE_FROM_BIN).lexically_normal().string());
+}
+
 } // namespace
 
 int NorvaltoMain(int& AArgc, char** AArgv, const TMakerSettings& AMaker) {
@@ -42,6 +60,7 @@ int NorvaltoMain(int& AArgc, char** AArgv, const TMakerSettings& AMaker) {
   }
   PrepareWebEngineSandbox();
   QuietWebEngineLog();
+  BindListCatalogue();
   TApplication Application(AArgc, AArgv);
   std::unique_ptr<QTranslator> QtItalian;
   return Application.Execute([&] {
@@ -57,6 +76,11 @@ int NorvaltoMain(int& AArgc, char** AArgv, const TMakerSettings& AMaker) {
     // the About window goes before its parent.
     MainDFM->AboutDFM = Application.CreateForm<TAboutDFM>(AMaker, MainDFM);
     PrepareFirstShow(*MainDFM, CommandLine.WindowStart);
+    // "Apri con Norvalto": the list opens in the list window, beside the main one.
+    if (!CommandLine.Files.isEmpty())
+      QTimer::singleShot(0, MainDFM, [MainDFM, File = CommandLine.Files.constFirst()] {
+        qt::Guarded([MainDFM, &File] { MainDFM->OpenListWindow(File); })();
+      });
   });
 }
 

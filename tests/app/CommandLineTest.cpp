@@ -47,6 +47,9 @@ TEST_P(ReadCommandLineTest, ReadsTheOptions) {
   EXPECT_EQ(Read.Run, Case.Run);
   EXPECT_EQ(Read.ExitStatus, Case.ExitStatus);
   EXPECT_EQ(Read.WindowStart, Case.WindowStart);
+  if (Case.Run) {
+    EXPECT_EQ(Read.Files, Case.Arguments.filter(QStringLiteral(".csv")));
+  }
   if (Case.OutputHas.isEmpty())
     EXPECT_EQ(Read.Output, QString());
   else
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"UnknownOption", {Program, "--maximised"}, false, 2, Normal, {},
                   "norvalto: Unknown option 'maximised'.\nTry 'norvalto --help' for more information.\n"},
         TReadCase{"QtOptionWithoutItsValue", {Program, "-platform"}, false, 2, Normal, {}, "Missing value"},
-        TReadCase{"AFile", {Program, "accounts.csv"}, false, 2, Normal, {}, "unexpected argument 'accounts.csv'"},
+        TReadCase{"AFileOpensInTheListWindow", {Program, "--maximized", "conti.csv"}, true, 0, Maximized, {}, {}},
         TReadCase{"MaximizedAndMinimized", {Program, "--minimized", "--maximized"}, false, 2, Normal, {},
                   "exclude each other"}),
     [](const testing::TestParamInfo<TReadCase>& AInfo) { return AInfo.param.Name; });

@@ -1,0 +1,304 @@
+// The window "Converti elenco" driven through its real widgets: a list opened
+// from the command line, a conversion's counts and marked rows, cancel, save
+// against norvalto-cli convert, refusals and the error filter.
+#include "app/ListResultModel.h"
+#include "app/ListWindow.h"
+#include "app/Main.h"
+#include "app/Norvalto.h"
+#include "qt/Application.h"
+
+#include "lists/Translate.h"
+
+#include "ModalBox.h"
+#include "QtPrinters.h"
+#include "TestApplication.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+using namespace norvalto::app;
+using namespace norvalto::qt;
+
+namespace {
+
+QString Fixture(const char* AName) { return QStringLiteral(NORVALTO_LISTS_FIXTURES "/") + QLatin1String(AName); }
+
+QByteArray ReadAll(const QString& APath) {
+  QFile File(APath);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
+}
+
+class ListWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App = MakeTestApplication();
+    // The catalogue the window's Italian comes from (the program finds it
+    // beside itself).
+    norvalto::lists::BindCatalogue(NORVALTO_LOCALE_DIR);
+    ASSERT_TRUE(Folder.isValid());
+    Window = std::make_unique<TListDFM>();
+    Window->show();
+  }
+
+  void TearDown() override {
+    Window.reset();
+    App.reset();
+  }
+
+  QString Write(const QString& AName, const QByteArray& AContent) {
+    const QString Path = Folder.filePath(AName);
+    QFile File(Path);
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(AContent);
+    return Path;
+  }
+
+  template <class T>
+  T* Find(const char* AName) const {
+    return Window->findChild<T*>(QString::fromLatin1(AName));
+  }
+
+  // Presses "Converti" with Enter, as a user does, and waits for the end.
+  void Convert() {
+    QSignalSpy Ended(Window.get(), &TListDFM::RunEnded);
+    auto* Button = Find<QPushButton>("ConvertButton");
+    ASSERT_TRUE(Button->isEnabled());
+    Button->setFocus();
+    QTest::keyClick(Button, Qt::Key_Return);
+    ASSERT_TRUE(Ended.count() == 1 || Ended.wait(20000));
+  }
+
+  std::unique_ptr<TApplication> App;
+  QTemporaryDir Folder;
+  std::unique_ptr<TListDFM> Window;
+};
+
+const QByteArray Mixed = "ABI;CAB;Conto;Nome\r\n"
+                         "05428;11101;123456;Rossi\r\n"
+                         "00000;11101;123456;Bianchi\r\n"
+                         "5428;11101;123456;Verdi\r\n";
+
+TEST_F(ListWindowTest, ConversionCountsAndMarksTheRowsWithErrors) {
+  Window->OpenFile(Write(QStringLiteral("clienti.csv"), Mixed));
+  Convert();
+  const auto& Summary = Window->Summary();
+  EXPECT_EQ(Summary.RowsRead, 3u);
+  EXPECT_EQ(Summary.IbansWritten, 2u);
+  EXPECT_EQ(Summary.RowsWithErrors, 1u);
+  EXPECT_EQ(Summary.RowsWithNotes, 1u);
+  auto* Counts = Find<QLabel>("CountsLabel");
+  EXPECT_EQ(Counts->text(), QStringLiteral("Righe: 3 · IBAN calcolati: 2 · Righe con errori: 1 · Righe con note: 1"));
+  EXPECT_EQ(Counts->accessibleDescription(), Counts->text());
+
+  TListResultModel* Model = Window->ResultModel();
+  ASSERT_EQ(Model->rowCount(), 4);
+  // Italian column names whatever the test's own locale (C).
+  EXPECT_EQ(Model->Cell(0, 4), QStringLiteral("IBAN"));
+  EXPECT_EQ(Model->Cell(0, 5), QStringLiteral("ERRORE"));
+  EXPECT_EQ(Model->Cell(0, 6), QStringLiteral("NOTA"));
+  EXPECT_EQ(Model->Cell(1, 4), QStringLiteral("IT60X0542811101000000123456"));
+  for (int Row : {0, 1, 3}) {
+    EXPECT_FALSE(Model->IsErrorRow(Row)) << Row;
+    EXPECT_FALSE(Model->data(Model->index(Row, 0), Qt::DecorationRole).isValid()) << Row;
+  }
+  EXPECT_TRUE(Model->IsErrorRow(2));
+  // Marked by colour and by an icon, and the reason readable in full.
+  EXPECT_TRUE(Model->data(Model->index(2, 1), Qt::BackgroundRole).isValid());
+  EXPECT_TRUE(Model->data(Model->index(2, 0), Qt::DecorationRole).isValid());
+  const QString Tip = Model->data(Model->index(2, 1), Qt::ToolTipRole).toString();
+  EXPECT_TRUE(Tip.startsWith(QStringLiteral("Errore: ") + Model->Cell(2, 5))) << Tip.toStdString();
+  EXPECT_FALSE(Model->Cell(2, 5).isEmpty());
+  EXPECT_TRUE(Model->data(Model->index(3, 0), Qt::ToolTipRole).toString().startsWith(QStringLiteral("Nota: ")));
+
+  // The filter: the header and the rows with an error.
+  auto* ErrorsOnly = Find<QCheckBox>("ErrorsOnlyCheck");
+  ErrorsOnly->click();
+  ASSERT_EQ(Model->rowCount(), 2);
+  EXPECT_EQ(Model->FileRow(1), 2);
+  EXPECT_EQ(Model->data(Model->index(1, 3)).toString(), QStringLiteral("Bianchi"));
+  ErrorsOnly->click();
+  EXPECT_EQ(Model->rowCount(), 4);
+}
+
+TEST_F(ListWindowTest, CopyIbanCopiesTheSelectedRowsIban) {
+  Window->OpenFile(Write(QStringLiteral("clienti.csv"), Mixed));
+  Convert();
+  auto* Table = Window->findChild<QTableView*>(QStringLiteral("ResultTable"));
+  Table->setCurrentIndex(Window->ResultModel()->index(3, 0));
+  Find<QPushButton>("CopyButton")->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("IT60X0542811101000000123456"));
+}
+
+TEST_F(ListWindowTest, CancelLeavesNoFile) {
+  QByteArray Long = "ABI;CAB;Conto\n";
+  for (int I = 0; I < 300000; ++I)
+    Long += "05428;11101;" + QByteArray::number(100000 + I) + "\n";
+  Window->OpenFile(Write(QStringLiteral("lungo.csv"), Long));
+  QSignalSpy Ended(Window.get(), &TListDFM::RunEnded);
+  Find<QPushButton>("ConvertButton")->click();
+  const QString Output = Window->OutputPath();
+  ASSERT_FALSE(Output.isEmpty());
+  EXPECT_TRUE(Window->Running());
+  EXPECT_TRUE(Find<QPushButton>("CancelButton")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>("ConvertButton")->isVisible());
+  Find<QPushButton>("CancelButton")->click();
+  ASSERT_TRUE(Ended.wait(20000));
+  EXPECT_FALSE(QFile::exists(Output));
+  EXPECT_FALSE(QDir(QFileInfo(Output).absolutePath()).exists());
+  EXPECT_TRUE(Window->OutputPath().isEmpty());
+  EXPECT_EQ(Find<QLabel>("CountsLabel")->text(), QStringLiteral("Conversione annullata."));
+  EXPECT_TRUE(Find<QPushButton>("ConvertButton")->isVisible());
+  EXPECT_FALSE(Find<QPushButton>("SaveButton")->isEnabled());
+}
+
+// What Saving writes is what norvalto-cli convert writes in an Italian locale.
+struct TSaveCase {
+  const char* Name;
+  const char* Fixture;
+  const char* Saved; // the extension saved as
+};
+
+void PrintTo(const TSaveCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class ListWindowSave : public ListWindowTest, public testing::WithParamInterface<TSaveCase> {};
+
+TEST_P(ListWindowSave, WritesTheBytesOfTheCommandLine) {
+  const TSaveCase& Case = GetParam();
+  const QString Input = Folder.filePath(QFileInfo(Fixture(Case.Fixture)).fileName());
+  ASSERT_TRUE(QFile::copy(Fixture(Case.Fixture), Input));
+  Window->OpenFile(Input);
+  Convert();
+  const QString Saved = Folder.filePath(QStringLiteral("finestra.") + QLatin1String(Case.Saved));
+  ASSERT_TRUE(Window->SaveTo(Saved));
+
+  const QString Cli = Folder.filePath(QStringLiteral("cli.") + QLatin1String(Case.Saved));
+  QProcess Program;
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
+  Env.remove(QStringLiteral("LANGUAGE"));
+  Program.setProcessEnvironment(Env);
+  Program.start(QStringLiteral(NORVALTO_CLI), {QStringLiteral("convert"), Input, QStringLiteral("-o"), Cli});
+  ASSERT_TRUE(Program.waitForFinished(30000));
+  ASSERT_LE(Program.exitCode(), 1) << Program.readAllStandardError().toStdString();
+  const QByteArray Expected = ReadAll(Cli);
+  // The Italian columns, so the comparison is between Italian outputs.
+  const bool Unicode = QLatin1String(Case.Saved) == QLatin1String("txt");
+  QStringDecoder Decode(Unicode ? QStringConverter::Utf16 : QStringConverter::Utf8);
+  EXPECT_TRUE(QString(Decode(Expected)).contains(QStringLiteral("ERRORE")));
+  EXPECT_EQ(ReadAll(Saved), Expected);
+  EXPECT_EQ(Window->ProposedSaveName(),
+            QFileInfo(Input).absolutePath() + QLatin1Char('/') + QFileInfo(Input).completeBaseName() +
+                QStringLiteral("-iban.") + QFileInfo(Input).suffix());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ListWindowSave,
+    testing::Values(TSaveCase{"Csv", "office-accounts.csv", "csv"},
+                    TSaveCase{"Windows1252CsvFromLibreOffice", "libreoffice-office-accounts.csv", "csv"},
+                    TSaveCase{"UnicodeText", "libreoffice-office-accounts-utf16le.txt", "txt"},
+                    TSaveCase{"WorkbookAsCsv", "libreoffice-office-accounts.xlsx", "csv"}),
+    [](const testing::TestParamInfo<TSaveCase>& AInfo) { return AInfo.param.Name; });
+
+TEST_F(ListWindowTest, ASaveThatFailsSaysSoAndWritesNothing) {
+  Window->OpenFile(Write(QStringLiteral("clienti.csv"), Mixed));
+  Convert();
+  const QString Target = Folder.filePath(QStringLiteral("manca/clienti-iban.csv"));
+  const auto Seen = AnswerModal(Qt::Key_Return);
+  EXPECT_FALSE(Window->SaveTo(Target));
+  EXPECT_TRUE(Seen->Seen);
+  EXPECT_EQ(Seen->Icon, QMessageBox::Critical);
+  EXPECT_TRUE(Seen->Text.startsWith(QStringLiteral("Il file non è stato salvato: "))) << Seen->Text.toStdString();
+  EXPECT_FALSE(QFile::exists(Target));
+}
+
+// What the library refuses is said in the window before anything runs.
+struct TRefusedCase {
+  const char* Name;
+  QByteArray Content;
+  QString Says;
+  bool Convertible;
+};
+
+void PrintTo(const TRefusedCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class ListWindowRefusal : public ListWindowTest, public testing::WithParamInterface<TRefusedCase> {};
+
+TEST_P(ListWindowRefusal, IsSaidInTheWindow) {
+  const TRefusedCase& Case = GetParam();
+  Window->OpenFile(Write(QStringLiteral("elenco.csv"), Case.Content));
+  auto* Message = Find<QLabel>("MessageLabel");
+  EXPECT_TRUE(Message->isVisible());
+  EXPECT_TRUE(Message->text().contains(Case.Says)) << Message->text().toStdString();
+  EXPECT_EQ(Find<QPushButton>("ConvertButton")->isEnabled(), Case.Convertible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ListWindowRefusal,
+    testing::Values(
+        TRefusedCase{"NotAList", QByteArray("\x7F" "ELF\x02\x01\x01\x00\x00\x00", 10),
+                     QStringLiteral("salvare il foglio come CSV o XLSX"), false},
+        TRefusedCase{"NoHeader", "05428;11101;123456\n", QStringLiteral("Scegli le colonne qui sotto"), true}),
+    [](const testing::TestParamInfo<TRefusedCase>& AInfo) { return AInfo.param.Name; });
+
+// "norvalto FILE": the program opens the list window on the file, its preview
+// filled and the columns picked.
+TEST(ListWindowStart, TheFileOnTheCommandLineFillsThePreview) {
+  QByteArray Program = "norvalto";
+  QByteArray File = QFile::encodeName(Fixture("office-accounts.csv"));
+  char* Argv[] = {Program.data(), File.data(), nullptr};
+  int Argc = 2;
+  struct TSeen {
+    bool Shown = false;
+    int Rows = 0;
+    int Picked[4] = {-2, -2, -2, -2};
+    QString Title;
+  } Seen;
+  QObject Limit;
+  QTimer::singleShot(15000, &Limit, [] { QCoreApplication::exit(99); });
+  std::function<void()> Poll = [&] {
+    TApplication* App = TApplication::Instance();
+    auto* Main = App ? static_cast<TMainDFM*>(App->GetMainForm()) : nullptr;
+    if (!Main || !Main->ListDFM || !Main->ListDFM->isVisible()) {
+      QTimer::singleShot(10, &Limit, Poll);
+      return;
+    }
+    Seen.Shown = true;
+    Seen.Title = Main->ListDFM->windowTitle();
+    Seen.Rows = Main->ListDFM->findChild<QTableWidget*>(QStringLiteral("PreviewTable"))->rowCount();
+    const char* Combos[] = {"BankCombo", "BranchCombo", "AccountCombo", "CountryCombo"};
+    for (int I = 0; I < 4; ++I)
+      Seen.Picked[I] = Main->ListDFM->findChild<QComboBox*>(QString::fromLatin1(Combos[I]))->currentData().toInt();
+    Main->close();
+  };
+  QTimer::singleShot(0, &Limit, Poll);
+  EXPECT_EQ(NorvaltoMain(Argc, Argv, TMakerSettings::FromBuild()), 0);
+  EXPECT_TRUE(Seen.Shown);
+  EXPECT_EQ(Seen.Title, QStringLiteral("Converti elenco"));
+  EXPECT_EQ(Seen.Rows, 7);
+  // Cod. ABI, Cod. CAB, N. conto, Paese.
+  EXPECT_EQ(Seen.Picked[0], 0);
+  EXPECT_EQ(Seen.Picked[1], 1);
+  EXPECT_EQ(Seen.Picked[2], 2);
+  EXPECT_EQ(Seen.Picked[3], 3);
+}
+
+} // namespace
