@@ -4,9 +4,12 @@
 // may be refused (EConvertError); anything else must keep every row: the
 // output read back with libcsv has as many records as the input, each with
 // the input's fields unchanged and two more. Read in small blocks, the list
-// must give the same bytes, or the same refusal, as read in one.
+// must give the same bytes, or the same refusal, as read in one. The CSV
+// reader's split of quote-free lines must give the very rows (cells, raw
+// bytes, spans, line ends), or the same refusal, that libcsv gives.
 #include "lists/ColumnNames.h"
 #include "lists/CsvConvert.h"
+#include "lists/CsvReader.h"
 
 #include <csv.h>
 
@@ -115,6 +118,34 @@ bool Convert(const char* Text, std::size_t Length, const TConvertOptions& Option
   return Refused;
 }
 
+// Every row of the list as TCsvReader gives it, each as one string, or the
+// refusal's message.
+std::vector<std::string> ReadRows(const char* Text, std::size_t Length, const TConvertOptions& Options,
+                                  bool QuoteFreeScan) {
+  std::string Input(Text, Length);
+  Input.push_back('\0');
+  std::FILE* In = fmemopen(Input.data(), Length == 0 ? 1 : Length, "rb");
+  if (Length == 0)
+    std::fgetc(In);
+  std::vector<std::string> Rows;
+  try {
+    TCsvReader Reader(In, Options.Delimiter, Options.ReadSize, {}, 0, QuoteFreeScan);
+    TListRow Row;
+    while (Reader.Next(Row)) {
+      std::string Said = std::to_string(static_cast<int>(Row.Kind)) + '/' + std::to_string(Row.Number) + '/' +
+                         Row.Raw + '/' + Row.LineEnd;
+      for (std::size_t I = 0; I < Row.CellCount; ++I)
+        Said += '/' + Row.Cells[I].Text + '@' + std::to_string(Row.RawCells[I].first) + '+' +
+                std::to_string(Row.RawCells[I].second);
+      Rows.push_back(std::move(Said));
+    }
+  } catch (const EConvertError& E) {
+    Rows.push_back(std::string("refused: ") + E.what());
+  }
+  std::fclose(In);
+  return Rows;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -130,6 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Options.ReadSize = static_cast<std::size_t>(3 + Small);
   const char* Text = reinterpret_cast<const char*>(Data + 1);
   const std::size_t Length = Size - 1;
+
+  if (ReadRows(Text, Length, Options, true) != ReadRows(Text, Length, Options, false))
+    std::abort();
 
   std::string Output;
   const bool Refused = Convert(Text, Length, Options, Output);

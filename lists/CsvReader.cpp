@@ -22,6 +22,9 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 // No account list has a record this long; an input that does has most likely
 // a quote left open, and would otherwise be held in memory to its end.
 constexpr std::size_t RecordLimit = std::size_t{16} << 20;
+// The encoding is told from this many bytes at the start, whatever the size
+// of a read, so that every read size gives the same output.
+constexpr std::size_t EncodingSample = 4096;
 
 // The delimiter of a first line: the most frequent of ; , TAB | outside
 // quotes, ";" when none is there. Nothing while the line may go on past
@@ -143,6 +146,7 @@ struct TCsvReader::TState {
   std::size_t RecordStart = 0; // where the current record's bytes in Block begin
   bool AtEnd = false;
   bool Finished = false;
+  bool QuoteFreeScan = true;
   const char* FirstNul = nullptr;
   std::size_t SepLength = 0;  // a "sep=X" line waiting to be given
 
@@ -164,15 +168,18 @@ struct TCsvReader::TState {
     throw EConvertError(Format(Tr("line {number}: {reason}"), AtLine, Why));
   }
 
-  static void OnField(void* Text, std::size_t Size, void* Self) {
-    TListRow& Row = *static_cast<TState*>(Self)->Target;
+  static void AddCell(TListRow& Row, std::string_view Text) {
     if (Row.Cells.size() <= Row.CellCount)
       Row.Cells.resize(Row.CellCount + 1);
     TListCell& Cell = Row.Cells[Row.CellCount++];
     Cell.Kind = TListCellKind::Text;
     Cell.Formula = false;
     Cell.Integral = false;
-    Cell.Text.assign(static_cast<const char*>(Text), Size);
+    Cell.Text.assign(Text);
+  }
+
+  static void OnField(void* Text, std::size_t Size, void* Self) {
+    AddCell(*static_cast<TState*>(Self)->Target, {static_cast<const char*>(Text), Size});
   }
 
   static void OnRecord(int, void* Self) { static_cast<TState*>(Self)->RecordEnded = true; }
@@ -204,6 +211,33 @@ struct TCsvReader::TState {
       throw std::logic_error("the CSV reader split a record into other fields than libcsv");
     Raw.clear();
     RecordEnded = false;
+  }
+
+  // A line that is a whole record without a quote, split as libcsv splits
+  // it: at every delimiter, each field without the blanks around it.
+  void GiveQuoteFree(TListRow& Row, std::string_view Bytes, std::string_view LineEnd) {
+    Row.Kind = TListRowKind::Record;
+    Row.Number = RecordLine;
+    Row.Raw.assign(Bytes);
+    Row.LineEnd.assign(LineEnd);
+    Row.RawCells.clear();
+    const char* const Begin = Bytes.data();
+    const char* const Stop = Begin + Bytes.size();
+    for (const char* Field = Begin;;) {
+      const auto* Next = static_cast<const char*>(std::memchr(Field, Delimiter, static_cast<std::size_t>(Stop - Field)));
+      const char* FieldEnd = Next ? Next : Stop;
+      Row.RawCells.emplace_back(static_cast<std::size_t>(Field - Begin), static_cast<std::size_t>(FieldEnd - Field));
+      const char* First = Field;
+      const char* Last = FieldEnd;
+      while (First != Last && IsCsvSpace(*First, Delimiter))
+        ++First;
+      while (Last != First && IsCsvSpace(Last[-1], Delimiter))
+        --Last;
+      AddCell(Row, {First, static_cast<std::size_t>(Last - First)});
+      if (!Next)
+        break;
+      Field = Next + 1;
+    }
   }
 
   void GivePassthrough(TListRow& Row, std::string_view Bytes, std::string_view LineEnd, std::uint64_t Number) {
@@ -254,10 +288,11 @@ struct TCsvReader::TState {
 };
 
 TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t ReadSize, std::string_view Prefix,
-                       std::uint64_t TotalBytes)
+                       std::uint64_t TotalBytes, bool QuoteFreeScan)
     : FState(std::make_unique<TState>()) {
   TState& S = *FState;
   S.In = In;
+  S.QuoteFreeScan = QuoteFreeScan;
   S.BlockSize = std::max<std::size_t>(ReadSize, 4);
   S.Total = TotalBytes;
   S.Read = Prefix.size();
@@ -267,8 +302,9 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
   // default): a field of many megabytes would be copied over and over.
   csv_set_blk_size(&S.Parser, std::size_t(1) << 20);
 
-  // The first block grows until it holds the whole first line (the sep= line
-  // and the one after it), which tells the delimiter.
+  // The first block grows until it holds the encoding's sample and the whole
+  // first line (the sep= line and the one after it), which tells the
+  // delimiter.
   S.Block.resize(std::max(S.BlockSize, Prefix.size()));
   std::copy(Prefix.begin(), Prefix.end(), S.Block.begin());
   S.Length = Prefix.size();
@@ -281,8 +317,10 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
     std::string_view Text(S.Block.data(), S.Length);
     if (Text.substr(0, Utf8Bom.size()) == Utf8Bom)
       Text.remove_prefix(Utf8Bom.size());
-    if (S.AtEnd || Delimiter || S.Length > RecordLimit || SepLine(Text, false) ||
-        (Text.size() >= 5 && DetectDelimiter(Text, false)))
+    if (S.AtEnd || S.Length > RecordLimit)
+      break;
+    if (Text.size() >= EncodingSample &&
+        (Delimiter || SepLine(Text, false) || (Text.size() >= 5 && DetectDelimiter(Text, false))))
       break;
   }
   std::string_view Text(S.Block.data(), S.Length);
@@ -291,7 +329,8 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
     S.Pos = Utf8Bom.size();
     Text.remove_prefix(Utf8Bom.size());
   }
-  S.Encoding = S.Bom.empty() ? DetectTextEncoding(Text, S.AtEnd) : TTextEncoding::Utf8;
+  S.Encoding = S.Bom.empty() ? DetectTextEncoding(Text.substr(0, EncodingSample), S.AtEnd && Text.size() <= EncodingSample)
+                              : TTextEncoding::Utf8;
   S.SepLength = SepLine(Text, S.AtEnd);
   if (Delimiter)
     S.Delimiter = *Delimiter;
@@ -359,6 +398,21 @@ bool TCsvReader::Next(TListRow& Row) {
     const char* PieceEnd = Eol + 1;
     if (*Eol == '\r' && PieceEnd != Stop && *PieceEnd == '\n')
       ++PieceEnd;
+    if (S.QuoteFreeScan && S.Raw.empty() && P == Block + S.RecordStart &&
+        !(P <= S.FirstNul && S.FirstNul < PieceEnd) &&
+        !std::memchr(P, '"', static_cast<std::size_t>(Eol - P))) {
+      // A whole record in one line, no quote in it (libcsv is between
+      // records here, and would read it the same way).
+      const std::string_view Bytes(P, static_cast<std::size_t>(Eol - P));
+      const std::string_view LineEnd(Eol, static_cast<std::size_t>(PieceEnd - Eol));
+      if (S.IsBlank(Bytes))
+        S.GivePassthrough(Row, Bytes, LineEnd, S.RecordLine);
+      else
+        S.GiveQuoteFree(Row, Bytes, LineEnd);
+      S.Pos = S.RecordStart = static_cast<std::size_t>(PieceEnd - Block);
+      S.RecordLine = ++S.Line;
+      return true;
+    }
     S.Feed(P, PieceEnd);
     ++S.Line;
     S.Pos = static_cast<std::size_t>(PieceEnd - Block);

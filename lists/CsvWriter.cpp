@@ -4,6 +4,7 @@
 #include "lists/TextEncoding.h"
 #include "lists/Translate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -15,11 +16,24 @@ constexpr std::size_t OutputBlock = std::size_t{1} << 20;
 }
 
 TCsvWriter::TCsvWriter(std::FILE* Out, char Delimiter, std::string_view Bom)
-    : FOut(Out), FDelimiter(Delimiter), FNeedsQuotes{Delimiter, '"', '\r', '\n'}, FBuffer(Bom) {}
+    : FOut(Out), FDelimiter(Delimiter), FNeedsQuotes{Delimiter, '"', '\r', '\n'}, FBuffer(Bom) {
+  for (char C : FNeedsQuotes)
+    FSpecial[static_cast<unsigned char>(C)] = true;
+}
 
-void TCsvWriter::SetTextEncoding(TTextEncoding Encoding) { FEncoding = Encoding; }
+void TCsvWriter::SetTextEncoding(TTextEncoding Encoding) {
+  FEncoding = Encoding;
+  for (std::size_t Byte = 0x80; Byte < FSpecial.size(); ++Byte)
+    FSpecial[Byte] = Encoding == TTextEncoding::Windows1252;
+}
 
 void TCsvWriter::AppendNew(std::string_view Text) {
+  // Nearly every new cell (an IBAN, an empty error) is plain ASCII without a
+  // delimiter: one look at each byte, and it is appended as it is.
+  if (std::none_of(Text.begin(), Text.end(), [&](char C) { return FSpecial[static_cast<unsigned char>(C)]; })) {
+    FBuffer.append(Text);
+    return;
+  }
   if (FEncoding == TTextEncoding::Windows1252 && !Text.empty()) {
     FEncoded.clear();
     AppendWindows1252(Text, FEncoded);

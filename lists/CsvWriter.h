@@ -9,6 +9,7 @@
 
 #include "lists/ListIo.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ private:
   TTextEncoding FEncoding = TTextEncoding::Utf8;
   std::string FEncoded; // a new cell's text in Windows-1252
   std::string FNeedsQuotes;
+  // Bytes that send a new cell's text the slow way: those that need quotes,
+  // and non-ASCII bytes when it must be put into Windows-1252.
+  std::array<bool, 256> FSpecial{};
   std::string FBuffer;
 };
 
