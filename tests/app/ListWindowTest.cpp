@@ -47,6 +47,19 @@ QByteArray ReadAll(const QString& APath) {
   return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
 }
 
+// norvalto-cli convert AInput -o AOutput [AOptions] in an Italian locale.
+void RunCli(const QString& AInput, const QString& AOutput, const QStringList& AOptions = {}) {
+  QProcess Program;
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
+  Env.remove(QStringLiteral("LANGUAGE"));
+  Program.setProcessEnvironment(Env);
+  Program.start(QStringLiteral(NORVALTO_CLI),
+                QStringList{QStringLiteral("convert"), AInput, QStringLiteral("-o"), AOutput} + AOptions);
+  ASSERT_TRUE(Program.waitForFinished(30000));
+  ASSERT_LE(Program.exitCode(), 1) << Program.readAllStandardError().toStdString();
+}
+
 class ListWindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -191,14 +204,16 @@ TEST_P(ListWindowSave, WritesTheBytesOfTheCommandLine) {
   ASSERT_TRUE(Window->SaveTo(Saved));
 
   const QString Cli = Folder.filePath(QStringLiteral("cli.") + QLatin1String(Case.Saved));
-  QProcess Program;
-  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-  Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("it_IT.UTF-8"));
-  Env.remove(QStringLiteral("LANGUAGE"));
-  Program.setProcessEnvironment(Env);
-  Program.start(QStringLiteral(NORVALTO_CLI), {QStringLiteral("convert"), Input, QStringLiteral("-o"), Cli});
-  ASSERT_TRUE(Program.waitForFinished(30000));
-  ASSERT_LE(Program.exitCode(), 1) << Program.readAllStandardError().toStdString();
+  RunCli(Input, Cli);
+  if (QLatin1String(Case.Saved) == QLatin1String("xlsx")) {
+    // A workbook carries the time it was written: both are compared as the
+    // library reads them back.
+    RunCli(Saved, Folder.filePath(QStringLiteral("finestra-letta.csv")));
+    RunCli(Cli, Folder.filePath(QStringLiteral("cli-letta.csv")));
+    EXPECT_EQ(ReadAll(Folder.filePath(QStringLiteral("finestra-letta.csv"))),
+              ReadAll(Folder.filePath(QStringLiteral("cli-letta.csv"))));
+    return;
+  }
   const QByteArray Expected = ReadAll(Cli);
   // The Italian columns, so the comparison is between Italian outputs.
   const bool Unicode = QLatin1String(Case.Saved) == QLatin1String("txt");
@@ -215,8 +230,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TSaveCase{"Csv", "office-accounts.csv", "csv"},
                     TSaveCase{"Windows1252CsvFromLibreOffice", "libreoffice-office-accounts.csv", "csv"},
                     TSaveCase{"UnicodeText", "libreoffice-office-accounts-utf16le.txt", "txt"},
-                    TSaveCase{"WorkbookAsCsv", "libreoffice-office-accounts.xlsx", "csv"}),
+                    TSaveCase{"WorkbookAsCsv", "libreoffice-office-accounts.xlsx", "csv"},
+                    TSaveCase{"Workbook", "libreoffice-office-accounts.xlsx", "xlsx"},
+                    TSaveCase{"CsvAsWorkbook", "office-accounts.csv", "xlsx"}),
     [](const testing::TestParamInfo<TSaveCase>& AInfo) { return AInfo.param.Name; });
+
+// A column the user picks is the one converted: the same list as the
+// command line's with --columns.
+TEST_F(ListWindowTest, ColumnsChosenAreTheOnesConverted) {
+  const QString Input = Write(QStringLiteral("conti.csv"), "ABI;CAB;Conto;Conto nuovo\n05428;11101;1;123456\n");
+  Window->OpenFile(Input);
+  auto* Account = Find<QComboBox>("AccountCombo");
+  EXPECT_EQ(Account->currentData().toInt(), 2);
+  Account->setCurrentIndex(Account->findData(3));
+  Convert();
+  EXPECT_EQ(Window->ResultModel()->Cell(1, 4), QStringLiteral("IT60X0542811101000000123456"));
+  const QString Saved = Folder.filePath(QStringLiteral("finestra.csv"));
+  ASSERT_TRUE(Window->SaveTo(Saved));
+  const QString Cli = Folder.filePath(QStringLiteral("cli.csv"));
+  RunCli(Input, Cli, {QStringLiteral("--columns"), QStringLiteral("ABI,CAB,Conto nuovo")});
+  EXPECT_EQ(ReadAll(Saved), ReadAll(Cli));
+}
 
 TEST_F(ListWindowTest, ASaveThatFailsSaysSoAndWritesNothing) {
   Window->OpenFile(Write(QStringLiteral("clienti.csv"), Mixed));
