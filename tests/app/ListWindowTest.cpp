@@ -18,7 +18,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -292,6 +296,36 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("salvare il foglio come CSV o XLSX"), false},
         TRefusedCase{"NoHeader", "05428;11101;123456\n", QStringLiteral("Scegli le colonne qui sotto"), true}),
     [](const testing::TestParamInfo<TRefusedCase>& AInfo) { return AInfo.param.Name; });
+
+// The ways in from the main window: Ctrl+O and a file dropped on it; the
+// main window stays as it was, and usable.
+TEST(ListWindowWayIn, CtrlOAndADroppedFileOpenTheListWindow) {
+  const auto App = MakeTestApplication();
+  norvalto::lists::BindCatalogue(NORVALTO_LOCALE_DIR);
+  TMainDFM Main(TMakerSettings{QStringLiteral("www.prova.example"), QStringLiteral("posta@prova.example")});
+  Main.show();
+  Main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Main));
+  EXPECT_EQ(Main.findChild<QLabel*>(QStringLiteral("ListLink"))->accessibleName(),
+            QStringLiteral("Converti un elenco…"));
+  QTest::keyClick(&Main, Qt::Key_O, Qt::ControlModifier);
+  ASSERT_NE(Main.ListDFM, nullptr);
+  EXPECT_TRUE(Main.ListDFM->isVisible());
+  EXPECT_TRUE(Main.ListDFM->isWindow());
+  QTest::keyClick(Main.ListDFM, Qt::Key_Escape);
+  EXPECT_FALSE(Main.ListDFM->isVisible());
+
+  QMimeData Dropped;
+  Dropped.setUrls({QUrl::fromLocalFile(Fixture("office-accounts.csv"))});
+  QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Main, &Enter);
+  EXPECT_TRUE(Enter.isAccepted());
+  QDropEvent Drop(QPointF(10, 10), Qt::CopyAction, &Dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&Main, &Drop);
+  EXPECT_TRUE(Main.ListDFM->isVisible());
+  EXPECT_EQ(Main.ListDFM->findChild<QTableWidget*>(QStringLiteral("PreviewTable"))->rowCount(), 7);
+  EXPECT_TRUE(Main.isEnabled());
+}
 
 // "norvalto FILE": the program opens the list window on the file, its preview
 // filled and the columns picked.
