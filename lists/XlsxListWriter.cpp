@@ -77,9 +77,9 @@ TXlsxCellKind KindOf(TListCellKind Kind) {
 
 } // namespace
 
-std::string AsUtf8(std::string_view Text) {
-  if (IsUtf8(Text))
-    return std::string(Text);
+std::string AsUtf8(std::string_view Text) { return IsUtf8(Text) ? std::string(Text) : Windows1252ToUtf8(Text); }
+
+std::string Windows1252ToUtf8(std::string_view Text) {
   std::string Out;
   for (char C : Text) {
     const auto Byte = static_cast<unsigned char>(C);
@@ -164,7 +164,9 @@ void TXlsxListWriter::Write(const TListRow& Source, std::span<const TOutputCell>
       const TListCell& From = Source.Cells[Cell.Index];
       To.Kind = KindOf(From.Kind);
       To.Integral = From.Integral;
-      if (To.Kind == TXlsxCellKind::Text && !FKeepRowNumbers)
+      if (To.Kind == TXlsxCellKind::Text && FWindows1252)
+        To.Text = Windows1252ToUtf8(From.Text);
+      else if (To.Kind == TXlsxCellKind::Text && !FKeepRowNumbers)
         To.Text = AsUtf8(From.Text);
       else
         To.Text = From.Text;
@@ -185,6 +187,10 @@ void TXlsxListWriter::Write(const TListRow& Source, std::span<const TOutputCell>
   } catch (const EXlsxError& E) {
     throw std::runtime_error(E.what());
   }
+}
+
+void TXlsxListWriter::SetTextEncoding(TTextEncoding Encoding) {
+  FWindows1252 = !FKeepRowNumbers && Encoding == TTextEncoding::Windows1252;
 }
 
 void TXlsxListWriter::WritePassthrough(const TListRow& Source) {

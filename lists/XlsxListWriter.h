@@ -8,8 +8,9 @@
 //
 // From a workbook the rows keep their numbers (an empty row stays one); from
 // a CSV list each line is the next row (a blank line an empty row; Excel's
-// "sep=;" line, which only a CSV file has, is left out), and a field that is
-// not UTF-8 is read as Windows-1252, as a spreadsheet would.
+// "sep=;" line, which only a CSV file has, is left out), and its text is read
+// in the list's encoding (SetTextEncoding); a field that is not UTF-8 is
+// read as Windows-1252 whatever it is told, as a spreadsheet would.
 //
 // The workbook is built in a temporary file of the system's (libxlsxwriter
 // writes to a path), copied into Out by Finish and removed.
@@ -37,11 +38,14 @@ public:
 
   void Write(const TListRow& Source, std::span<const TOutputCell> Cells) override;
   void WritePassthrough(const TListRow& Source) override;
+  // A CSV list in Windows-1252 has its text cells read in that encoding.
+  void SetTextEncoding(TTextEncoding Encoding) override;
   void Finish() override;
 
 private:
   std::FILE* FOut;
   bool FKeepRowNumbers;
+  bool FWindows1252 = false;
   std::filesystem::path FTemporary;
   std::unique_ptr<TXlsxWriter> FWriter;
   std::uint32_t FNextNumber = 1;
@@ -55,5 +59,7 @@ std::string SheetNameOf(const std::string& Path);
 
 // The text as UTF-8: itself when it is, else read as Windows-1252.
 std::string AsUtf8(std::string_view Text);
+// Windows-1252 text in UTF-8.
+std::string Windows1252ToUtf8(std::string_view Text);
 
 } // namespace norvalto::lists

@@ -148,6 +148,16 @@ TEST(ListRoundTrips, CsvThroughAWorkbookKeepsEveryValue) {
   EXPECT_EQ(SheetRows(Folder.Path() / "sheet.xlsx")[2].substr(0, 24), "3|T:05428|T:11101|T:0000");
 }
 
+// A Windows-1252 list as a workbook: its text in UTF-8, as the spreadsheet
+// showed it.
+TEST(ListRoundTrips, Windows1252ListAsAWorkbook) {
+  TTemporaryFolder Folder;
+  WriteFile(Folder.Path() / "clienti.csv", "ABI;CAB;Conto;Nome\r\n05428;11101;123456;Caff\xE8 \x80 5\r\n");
+  ASSERT_EQ(Refusal(Folder.Path() / "clienti.csv", Folder.Path() / "clienti.xlsx"), "");
+  EXPECT_EQ(SheetRows(Folder.Path() / "clienti.xlsx")[1],
+            "2|T:05428|T:11101|T:123456|T:Caff\xC3\xA8 \xE2\x82\xAC 5|T:IT60X0542811101000000123456||");
+}
+
 // UTF-16 in, UTF-16 out: every byte of the input is in the output, in its
 // byte order, with its BOM and line ends, a character beyond the basic plane
 // (a surrogate pair) included.
