@@ -39,39 +39,6 @@ struct TInput {
   }
 };
 
-// The reader of a list of that format. Prefix: the bytes already read of In.
-std::unique_ptr<TListReader> MakeReader(TListFormat InputFormat, const std::string& Input, std::FILE* In,
-                                        std::string_view Prefix, std::uint64_t Size, const TConvertOptions& Options) {
-  if (!Options.Sheet.empty() && InputFormat != TListFormat::Xlsx && InputFormat != TListFormat::NotAList)
-    throw EConvertError(Tr("--sheet names a sheet of an XLSX workbook, but the input is a CSV text"));
-  switch (InputFormat) {
-  case TListFormat::Csv:
-    return std::make_unique<TCsvReader>(In, Options.Delimiter, Options.ReadSize, Prefix, Size);
-  case TListFormat::Utf16Csv:
-    return std::make_unique<TUtf16CsvReader>(In, Options.Delimiter, Options.ReadSize, Prefix, Size);
-  case TListFormat::Xlsx:
-#if NORVALTO_LISTS_XLSX
-    try {
-      if (Input != "-")
-        return std::make_unique<TXlsxListReader>(TXlsxReader(Input), Options.Sheet);
-      // A zip archive is read from its end: standard input is held whole.
-      std::string Bytes(Prefix);
-      std::string Block(std::size_t{1} << 20, '\0');
-      while (const std::size_t Got = std::fread(Block.data(), 1, Block.size(), In))
-        Bytes.append(Block, 0, Got);
-      if (std::ferror(In))
-        throw std::runtime_error(Format(Tr("cannot read the input: {reason}"), std::strerror(errno)));
-      return std::make_unique<TXlsxListReader>(TXlsxReader::FromBytes(std::move(Bytes)), Options.Sheet);
-    } catch (const EXlsxError& E) {
-      throw EConvertError(E.what());
-    }
-#else
-    break;
-#endif
-  case TListFormat::NotAList: break;
-  }
-  throw EConvertError(NotAListMessage());
-}
 
 // The format the output is written in: -o's extension, else the input's.
 TListFormat OutputFormat(const std::string& Output, TListFormat Input) {
@@ -106,6 +73,39 @@ std::unique_ptr<TListWriter> MakeWriter(TListReader& Reader, TListFormat OutForm
 }
 
 } // namespace
+
+std::unique_ptr<TListReader> MakeReader(TListFormat InputFormat, const std::string& Input, std::FILE* In,
+                                        std::string_view Prefix, std::uint64_t Size, const TConvertOptions& Options) {
+  if (!Options.Sheet.empty() && InputFormat != TListFormat::Xlsx && InputFormat != TListFormat::NotAList)
+    throw EConvertError(Tr("--sheet names a sheet of an XLSX workbook, but the input is a CSV text"));
+  switch (InputFormat) {
+  case TListFormat::Csv:
+    return std::make_unique<TCsvReader>(In, Options.Delimiter, Options.ReadSize, Prefix, Size);
+  case TListFormat::Utf16Csv:
+    return std::make_unique<TUtf16CsvReader>(In, Options.Delimiter, Options.ReadSize, Prefix, Size);
+  case TListFormat::Xlsx:
+#if NORVALTO_LISTS_XLSX
+    try {
+      if (Input != "-")
+        return std::make_unique<TXlsxListReader>(TXlsxReader(Input), Options.Sheet);
+      // A zip archive is read from its end: standard input is held whole.
+      std::string Bytes(Prefix);
+      std::string Block(std::size_t{1} << 20, '\0');
+      while (const std::size_t Got = std::fread(Block.data(), 1, Block.size(), In))
+        Bytes.append(Block, 0, Got);
+      if (std::ferror(In))
+        throw std::runtime_error(Format(Tr("cannot read the input: {reason}"), std::strerror(errno)));
+      return std::make_unique<TXlsxListReader>(TXlsxReader::FromBytes(std::move(Bytes)), Options.Sheet);
+    } catch (const EXlsxError& E) {
+      throw EConvertError(E.what());
+    }
+#else
+    break;
+#endif
+  case TListFormat::NotAList: break;
+  }
+  throw EConvertError(NotAListMessage());
+}
 
 TListFormat DetectListFormat(std::string_view FirstBytes) {
   if (FirstBytes.starts_with("\xFF\xFE") || FirstBytes.starts_with("\xFE\xFF"))

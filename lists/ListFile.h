@@ -18,6 +18,9 @@
 #include "lists/ListConvert.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,12 @@ TListFormat DetectListFormat(std::string_view FirstBytes);
 
 // "not a CSV text or an XLSX workbook", with the hint what to do.
 std::string NotAListMessage();
+
+// The reader of a list of that format from In, the file Input (or "-")
+// already opened, whose first bytes Prefix have been read; Size is the
+// file's, 0 when unknown. Throws EConvertError for what cannot be read.
+std::unique_ptr<TListReader> MakeReader(TListFormat InputFormat, const std::string& Input, std::FILE* In,
+                                        std::string_view Prefix, std::uint64_t Size, const TConvertOptions& Options);
 
 // Converts Input into Output ("-": standard input or output). Refuses to
 // write over the input. An interrupted, failed or cancelled run leaves no

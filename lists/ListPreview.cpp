@@ -5,10 +5,6 @@
 #include "lists/IbanComposer.h"
 #include "lists/Translate.h"
 #include "lists/Utf16Csv.h"
-#if NORVALTO_LISTS_XLSX
-#include "lists/XlsxError.h"
-#include "lists/XlsxListReader.h"
-#endif
 
 #include <norvalto/Countries.h>
 
@@ -31,28 +27,6 @@ struct TFileCloser {
   void operator()(std::FILE* File) const { std::fclose(File); }
 };
 using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
-
-// The reader ConvertFile would make for a file of that format.
-std::unique_ptr<TListReader> OpenReader(TListFormat Format, const std::string& Path, std::FILE* In,
-                                        std::string_view Prefix, std::uint64_t Size, const TConvertOptions& Options) {
-  switch (Format) {
-  case TListFormat::Csv: return std::make_unique<TCsvReader>(In, Options.Delimiter, Options.ReadSize, Prefix, Size);
-  case TListFormat::Utf16Csv:
-    return std::make_unique<TUtf16CsvReader>(In, Options.Delimiter, Options.ReadSize, Prefix, Size);
-  case TListFormat::Xlsx:
-#if NORVALTO_LISTS_XLSX
-    try {
-      return std::make_unique<TXlsxListReader>(TXlsxReader(Path), Options.Sheet);
-    } catch (const EXlsxError& E) {
-      throw EConvertError(E.what());
-    }
-#else
-    break;
-#endif
-  case TListFormat::NotAList: break;
-  }
-  throw EConvertError(NotAListMessage());
-}
 
 void Keep(TListPreview& Preview, const TListRow& Row) {
   std::vector<std::string> Cells;
@@ -91,7 +65,7 @@ TListPreview PreviewList(const std::string& Path, const TConvertOptions& Options
       Preview.Message = NotAListMessage();
       return Preview;
     }
-    const std::unique_ptr<TListReader> Reader = OpenReader(Preview.Format, Path, In.get(), Prefix, Size, Options);
+    const std::unique_ptr<TListReader> Reader = MakeReader(Preview.Format, Path, In.get(), Prefix, Size, Options);
     if (const auto* Csv = dynamic_cast<const TCsvReader*>(Reader.get()))
       Preview.Delimiter = Csv->Delimiter();
     else if (const auto* Utf16 = dynamic_cast<const TUtf16CsvReader*>(Reader.get()))
