@@ -6,6 +6,7 @@
 // module this small.
 
 #include "web/binding/ItalianCalculation.h"
+#include "web/binding/IbanVerification.h"
 
 #include <norvalto/Version.h>
 
@@ -39,6 +40,18 @@ EMSCRIPTEN_KEEPALIVE int norvalto_italian_iban(const char* ABank, std::size_t AB
       {Bytes(ABank, ABankSize), Bytes(ABranch, ABranchSize), Bytes(AAccount, AAccountSize)});
   LastText = std::move(Result.Text);
   return Result.Done ? 1 : 0;
+}
+
+// VERIFICA on the text of the field, UTF-8. Returns 1 for a valid IBAN and
+// 0 otherwise; norvalto_text() then holds lines of UTF-8: the compact form
+// read, the reason in Italian (empty when valid), then one line
+// "name<TAB>value" per part of the BBAN (CIN, ABI, CAB, account; ...).
+EMSCRIPTEN_KEEPALIVE int norvalto_check_iban(const char* AText, std::size_t ASize) {
+  const norvalto::lists::TIbanCheck Check = norvalto::web::VerifyIban(Bytes(AText, ASize));
+  LastText = Check.Iban + '\n' + Check.Reason + '\n';
+  for (const auto& [Name, Value] : Check.Parts)
+    LastText += Name + '\t' + Value + '\n';
+  return Check.Valid ? 1 : 0;
 }
 
 // The text of the last call, and its length in bytes.

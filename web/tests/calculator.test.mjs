@@ -2,10 +2,9 @@
 // INFO, keyboard only, an accessibility audit and screenshots.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { buildDir, focusedId, launchBrowser, openPage, screenshotDir, serveFolder, siteDir, text, value } from './support.mjs';
+import { accessibilityViolations, buildDir, focusedId, launchBrowser, openPage, screenshotDir, serveFolder, siteDir, text, value } from './support.mjs';
 
 const IBAN = 'IT60X0542811101000000123456';
 
@@ -218,15 +217,8 @@ test('keyboard only: codes, CALCOLA IBAN, COPIA and INFO with Tab, Shift+Tab, Sp
 });
 
 describe('accessibility and looks', () => {
-  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
   async function audit(what) {
-    // Through the protocol, not a script element, which the page's policy
-    // rightly refuses.
-    await page.evaluate(axeSource);
-    const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
-    const violations = result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
-    assert.deepEqual(violations, [], `axe-core, ${what}`);
+    assert.deepEqual(await accessibilityViolations(page), [], `axe-core, ${what}`);
   }
 
   test('axe-core finds no violation: empty, with a result, with a message, with INFO open', async () => {

@@ -1,6 +1,7 @@
 // What the browser tests share: the built page, Debian's Chromium and the
 // static server.
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -49,3 +50,13 @@ export async function openPage(browser, url, viewport = { width: 1024, height: 7
 export const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 export const value = (page, selector) => page.$eval(selector, (element) => element.value);
 export const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? '');
+
+// axe-core's audit of the page as it is now: its violations, one line each.
+// Through the protocol, not a script element, which the page's policy
+// rightly refuses.
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+export async function accessibilityViolations(page) {
+  await page.evaluate(axeSource);
+  const result = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  return result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+}

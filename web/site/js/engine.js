@@ -55,6 +55,9 @@
       return fromAnsi(module.HEAPU8.subarray(pointer, pointer + module._norvalto_text_size()));
     }
 
+    const utf8 = new TextEncoder();
+    const fromUtf8 = new TextDecoder();
+
     return {
       version: module.UTF8ToString(module._norvalto_version()),
       // CALCOLA IBAN: { done: true, text: IBAN } or { done: false, text:
@@ -63,6 +66,23 @@
         const done = withBytes([bank, branch, account], ([b, r, a], [bn, rn, an]) =>
           module._norvalto_italian_iban(b, bn, r, rn, a, an));
         return { done: done === 1, text: lastText() };
+      },
+      // VERIFICA: { valid, iban: the compact form read, reason: why not
+      // valid (Italian), parts: [[name, value], ...] of an account }.
+      checkIban(text) {
+        const bytes = utf8.encode(text);
+        const pointer = module._malloc(Math.max(bytes.length, 1));
+        let valid;
+        try {
+          module.HEAPU8.set(bytes, pointer);
+          valid = module._norvalto_check_iban(pointer, bytes.length) === 1;
+        } finally {
+          module._free(pointer);
+        }
+        const start = module._norvalto_text();
+        const [iban, reason, ...lines] = fromUtf8.decode(module.HEAPU8.subarray(start, start + module._norvalto_text_size())).split('\n');
+        const parts = lines.filter((line) => line).map((line) => line.split('\t'));
+        return { valid, iban, reason, parts };
       },
     };
   };

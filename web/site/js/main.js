@@ -19,6 +19,7 @@
 
   function setUpPage() {
     Norvalto.setUpCalculator(engineReady);
+    Norvalto.setUpVerification(engineReady);
 
     const info = document.getElementById('info');
     const infoButton = document.getElementById('info-button');
