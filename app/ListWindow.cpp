@@ -208,6 +208,20 @@ void TListDFM::ShowMessage(const QString& AText) {
   FUi->MessageLabel->setVisible(!AText.isEmpty());
 }
 
+// On an X server without a window manager a window that closes hands the
+// keyboard to no one: after a dialog or a message box the window asks for it
+// back, as a window manager would give it.
+// A message box in the window's name; the keyboard back afterwards.
+void TListDFM::ShowBox(const QString& AText, QMessageBox::Icon AIcon) {
+  qt::ShowMessageBox(AText, windowTitle(), AIcon);
+  TakeKeyboardBack();
+}
+
+void TListDFM::TakeKeyboardBack() {
+  if (isVisible() && !isActiveWindow())
+    activateWindow();
+}
+
 void TListDFM::OpenFile(const QString& APath) {
   if (Running())
     return;
@@ -358,6 +372,7 @@ void TListDFM::ChooseFileClick(QObject*) {
       this, QStringLiteral("Scegli un elenco"), Folder,
       QStringLiteral("Elenchi (*.csv *.txt *.xlsx *.CSV *.TXT *.XLSX);;CSV (*.csv *.CSV);;Testo (*.txt *.TXT);;"
                      "Cartella di lavoro Excel (*.xlsx *.XLSX)"));
+  TakeKeyboardBack();
   if (!Path.isEmpty())
     OpenFile(Path);
 }
@@ -368,16 +383,15 @@ void TListDFM::ConvertClick(QObject*) {
   ForgetResult();
   for (QComboBox* Combo : {FUi->BankCombo, FUi->BranchCombo, FUi->AccountCombo})
     if (Combo->currentIndex() < 0) {
-      qt::ShowMessageBox(QStringLiteral("Scegli le colonne ABI, CAB e conto."), windowTitle(), QMessageBox::Warning);
+      ShowBox(QStringLiteral("Scegli le colonne ABI, CAB e conto."), QMessageBox::Warning);
       Combo->setFocus();
       return;
     }
   FRunOptions = RunOptions();
   FFolder = std::make_unique<QTemporaryDir>();
   if (!FFolder->isValid()) {
-    qt::ShowMessageBox(QStringLiteral("Non si può creare una cartella temporanea: ") + FFolder->errorString() +
-                           QLatin1Char('.'),
-                       windowTitle(), QMessageBox::Critical);
+    ShowBox(QStringLiteral("Non si può creare una cartella temporanea: ") + FFolder->errorString() +
+                           QLatin1Char('.'), QMessageBox::Critical);
     FFolder.reset();
     return;
   }
@@ -478,9 +492,8 @@ void TListDFM::FinishRun(const std::shared_ptr<TRunOutcome>& AOutcome) {
       FUi->CountsLabel->setText(QStringLiteral("Conversione annullata."));
     } else {
       FUi->CountsLabel->setText(QStringLiteral("Conversione non riuscita."));
-      qt::ShowMessageBox(QStringLiteral("La conversione non è riuscita: ") + ListText(AOutcome->Error) +
-                             QLatin1Char('.'),
-                         windowTitle(), QMessageBox::Critical);
+      ShowBox(QStringLiteral("La conversione non è riuscita: ") + ListText(AOutcome->Error) +
+                             QLatin1Char('.'), QMessageBox::Critical);
     }
   }
   emit RunEnded();
@@ -505,6 +518,7 @@ void TListDFM::SaveClick(QObject*) {
                                                     Own == Xlsx ? Xlsx + QStringLiteral(";;") + Csv
                                                                 : Own + QStringLiteral(";;") + Xlsx,
                                                     &Filter);
+  TakeKeyboardBack();
   if (!Path.isEmpty())
     SaveTo(Path);
 }
@@ -519,8 +533,7 @@ bool TListDFM::SaveTo(const QString& APath) {
   const bool SameFormat = QFileInfo(APath).suffix().toLower() == QFileInfo(FOutputPath).suffix();
   const bool OverInput = QFileInfo(APath).exists() && QFileInfo(APath).canonicalFilePath() == QFileInfo(FInput).canonicalFilePath();
   if (OverInput) {
-    qt::ShowMessageBox(Failed + QStringLiteral("non si scrive sopra l'elenco di partenza."), windowTitle(),
-                       QMessageBox::Warning);
+    ShowBox(Failed + QStringLiteral("non si scrive sopra l'elenco di partenza."), QMessageBox::Warning);
     return false;
   }
   if (!SameFormat) {
@@ -529,7 +542,7 @@ bool TListDFM::SaveTo(const QString& APath) {
       lists::ConvertFile(LocalPath(FInput), LocalPath(APath), FRunOptions);
       return true;
     } catch (const std::exception& E) {
-      qt::ShowMessageBox(Failed + ListText(E.what()) + QLatin1Char('.'), windowTitle(), QMessageBox::Critical);
+      ShowBox(Failed + ListText(E.what()) + QLatin1Char('.'), QMessageBox::Critical);
       return false;
     }
   }
@@ -551,7 +564,7 @@ bool TListDFM::SaveTo(const QString& APath) {
     Error = Out.errorString();
   if (!Error.isEmpty()) {
     Out.cancelWriting();
-    qt::ShowMessageBox(Failed + Error + QLatin1Char('.'), windowTitle(), QMessageBox::Critical);
+    ShowBox(Failed + Error + QLatin1Char('.'), QMessageBox::Critical);
     return false;
   }
   return true;
@@ -592,10 +605,14 @@ void TListDFM::keyPressEvent(QKeyEvent* AEvent) {
   QWidget::keyPressEvent(AEvent);
 }
 
-// A run still going is stopped: it leaves no file.
+// A run still going is stopped: it leaves no file. The window that opened
+// this one gets the keyboard, which no one hands on without a window manager.
 void TListDFM::closeEvent(QCloseEvent* AEvent) {
   StopWorker();
   QWidget::closeEvent(AEvent);
+  QWidget* Opener = parentWidget() ? parentWidget()->window() : nullptr;
+  if (AEvent->isAccepted() && Opener && Opener->isVisible() && isActiveWindow())
+    Opener->activateWindow();
 }
 
 } // namespace norvalto::app

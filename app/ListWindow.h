@@ -4,6 +4,7 @@
 #include "lists/ListPreview.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
@@ -80,6 +81,8 @@ private:
   void StopWorker();
   void ForgetResult();
   void ShowMessage(const QString& AText);
+  void TakeKeyboardBack();
+  void ShowBox(const QString& AText, QMessageBox::Icon AIcon);
 
   std::unique_ptr<Ui::TListDFM> FUi;
   TListResultModel* FModel = nullptr;

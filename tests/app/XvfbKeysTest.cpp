@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,23 @@ protected:
     return Env;
   }
 
+  // Whether the visible window titled exactly ATitle has the X server's
+  // input focus, within ATimeout milliseconds.
+  static bool Focused(const QString& ATitle, int ATimeout = 10000) {
+    return WaitFor(
+        [&] {
+          const auto Windows = XDoTool({"search", "--onlyvisible", "--name", QLatin1Char('^') + ATitle + QLatin1Char('$')});
+          const auto Focus = XDoTool({"getwindowfocus"});
+          return Windows && Focus && Windows->split(u'\n').contains(*Focus);
+        },
+        ATimeout);
+  }
+
+  static bool Shown(const QString& ATitle) {
+    const auto Windows = XDoTool({"search", "--onlyvisible", "--name", QLatin1Char('^') + ATitle + QLatin1Char('$')});
+    return Windows && !Windows->isEmpty();
+  }
+
   static void Keys(const QStringList& AKeys) { ASSERT_TRUE(XDoTool(QStringList{"key", "--delay", "40"} + AKeys)); }
   static void Type(const QString& AText) { ASSERT_TRUE(XDoTool({"type", "--delay", "40", AText})); }
 
@@ -192,6 +210,85 @@ TEST_P(XvfbKeysTest, EnterWalksTheFieldsThenCalculatesAndCtrlQEnds) {
            ALine == QStringLiteral("Sandboxing disabled by user.");
   });
   EXPECT_TRUE(Noise.isEmpty()) << Noise.join(u'\n').toStdString();
+}
+
+// A list converted by keyboard alone: Ctrl+O opens "Converti elenco",
+// "Scegli file…" (Alt+F) takes the path typed into its dialog, Tab walks to
+// "Converti" and Enter runs it; the result table shows the rows (Copia IBAN
+// takes the selected row's), "Salva con nome…" with Enter writes the proposed
+// file, Esc closes the window and the main window is still there.
+TEST_P(XvfbKeysTest, CtrlOThenAListConvertedByKeyboard) {
+  QTemporaryDir Folder;
+  ASSERT_TRUE(Folder.isValid());
+  const QString Input = Folder.filePath(QStringLiteral("clienti.csv"));
+  {
+    QFile File(Input);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("ABI;CAB;Conto;Nome\r\n"
+               "05428;11101;123456;Rossi\r\n"
+               "00000;11101;123456;Bianchi\r\n"
+               "05428;11101;12345;Verdi\r\n");
+  }
+  const QString Title = QStringLiteral("Converti elenco");
+  Keys({"ctrl+o"});
+  ASSERT_TRUE(Focused(Title)) << "Ctrl+O did not bring up the list window with the keyboard";
+
+  Keys({"alt+f"});
+  ASSERT_TRUE(Focused(QStringLiteral("Scegli un elenco"))) << "no file dialog";
+  QThread::msleep(300);
+  Type(Input);
+  Keys({"Return"});
+  ASSERT_TRUE(Focused(Title));
+  QThread::msleep(300);
+
+  // From "Scegli file…": the preview, the four columns, then "Converti".
+  Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
+  // Once the run ends "Converti" has the focus again: Tab, Tab to the
+  // result table, which starts on the header; Down to the first account,
+  // whose IBAN Copia IBAN (Alt+I) copies.
+  QThread::msleep(1500);
+  Keys({"Tab", "Tab", "Down"});
+  const QString Before = QStringLiteral("appunti di prova");
+  QProcess Set;
+  Set.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+  Set.write(Before.toUtf8());
+  Set.closeWriteChannel();
+  Set.waitForFinished(5000);
+  Keys({"alt+i"});
+  QString Text;
+  WaitFor(
+      [&] {
+        QProcess Get;
+        Get.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        Get.waitForFinished(5000);
+        Text = QString::fromUtf8(Get.readAllStandardOutput());
+        return Text != Before;
+      },
+      5000);
+  EXPECT_EQ(Text, QStringLiteral("IT60X0542811101000000123456"));
+
+  Keys({"alt+s"});
+  ASSERT_TRUE(Focused(QStringLiteral("Salva con nome"))) << "no save dialog";
+  QThread::msleep(300);
+  Keys({"Return"});
+  const QString Saved = Folder.filePath(QStringLiteral("clienti-iban.csv"));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(Saved); }, 10000)) << "nothing saved";
+  ASSERT_TRUE(Focused(Title));
+  QFile File(Saved);
+  ASSERT_TRUE(WaitFor([&] { return File.size() > 0; }, 5000));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QList<QByteArray> Lines = File.readAll().split('\n');
+  ASSERT_GE(Lines.size(), 4);
+  EXPECT_TRUE(Lines[0].startsWith("ABI;CAB;Conto;Nome;IBAN;ERRORE;NOTA")) << Lines[0].toStdString();
+  EXPECT_TRUE(Lines[1].contains("IT60X0542811101000000123456"));
+  EXPECT_TRUE(Lines[3].contains("IT09P0542811101000000012345")) << Lines[3].toStdString();
+
+  Keys({"Escape"});
+  EXPECT_TRUE(WaitFor([&] { return !Shown(Title); }, 5000)) << "Esc left the list window open";
+  EXPECT_TRUE(Focused(QStringLiteral("Norvalto"))) << "the main window did not get the keyboard back";
+  Keys({"ctrl+q"});
+  ASSERT_TRUE(Program.waitForFinished(10000));
+  EXPECT_EQ(Program.exitCode(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, XvfbKeysTest,
