@@ -7,6 +7,7 @@
 #include "app/Norvalto.h"
 #include "qt/Application.h"
 
+#include "lists/ListFile.h"
 #include "lists/Translate.h"
 
 #include "ModalBox.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <locale.h>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -51,6 +53,7 @@ QByteArray ReadAll(const QString& APath) {
   return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
 }
 
+#ifdef NORVALTO_CLI
 // norvalto-cli convert AInput -o AOutput [AOptions] in an Italian locale.
 void RunCli(const QString& AInput, const QString& AOutput, const QStringList& AOptions = {}) {
   QProcess Program;
@@ -63,6 +66,31 @@ void RunCli(const QString& AInput, const QString& AOutput, const QStringList& AO
   ASSERT_TRUE(Program.waitForFinished(30000));
   ASSERT_LE(Program.exitCode(), 1) << Program.readAllStandardError().toStdString();
 }
+#else
+// A build without norvalto-cli (the sanitizers' GUI tree): what its convert
+// runs, ConvertFile on this thread in an Italian locale with numbers in C, as
+// the command line sets them. AOptions: at most "--columns" and its list.
+void RunCli(const QString& AInput, const QString& AOutput, const QStringList& AOptions = {}) {
+  norvalto::lists::TConvertOptions Options;
+  if (AOptions.size() == 2 && AOptions[0] == QStringLiteral("--columns"))
+    for (const QString& Column : AOptions[1].split(u','))
+      Options.Columns.push_back(Column.toStdString());
+  else
+    ASSERT_TRUE(AOptions.isEmpty()) << AOptions.join(u' ').toStdString();
+  locale_t Italian = newlocale(LC_ALL_MASK, "it_IT.UTF-8", locale_t{});
+  ASSERT_TRUE(Italian) << "the it_IT.UTF-8 locale is missing";
+  locale_t Cli = newlocale(LC_NUMERIC_MASK, "C", Italian);
+  const locale_t Before = uselocale(Cli);
+  try {
+    norvalto::lists::ConvertFile(QFile::encodeName(AInput).toStdString(), QFile::encodeName(AOutput).toStdString(),
+                                 Options);
+  } catch (const std::exception& E) {
+    ADD_FAILURE() << E.what();
+  }
+  uselocale(Before);
+  freelocale(Cli);
+}
+#endif
 
 class ListWindowTest : public ::testing::Test {
 protected:
