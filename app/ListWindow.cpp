@@ -27,7 +27,9 @@
 #include <chrono>
 #include <functional>
 #include <clocale>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <locale.h>
 #include <stdexcept>
 
@@ -77,6 +79,15 @@ private:
   locale_t FLocale{};
   locale_t FPrevious{};
 };
+
+// A library's message as the end of a sentence: its own full stop, or one.
+QString Sentence(const QString& AText) { return AText.endsWith(u'.') ? AText : AText + u'.'; }
+
+// The C library's text for AErrno in Italian.
+QString SystemError(int AErrno) {
+  TItalianThread Italian;
+  return QString::fromUtf8(std::strerror(AErrno));
+}
 
 std::string LocalPath(const QString& APath) { return QFile::encodeName(APath).toStdString(); }
 
@@ -492,8 +503,8 @@ void TListDFM::FinishRun(const std::shared_ptr<TRunOutcome>& AOutcome) {
       FUi->CountsLabel->setText(QStringLiteral("Conversione annullata."));
     } else {
       FUi->CountsLabel->setText(QStringLiteral("Conversione non riuscita."));
-      ShowBox(QStringLiteral("La conversione non è riuscita: ") + ListText(AOutcome->Error) +
-                             QLatin1Char('.'), QMessageBox::Critical);
+      ShowBox(QStringLiteral("La conversione non è riuscita: ") + Sentence(ListText(AOutcome->Error)),
+              QMessageBox::Critical);
     }
   }
   emit RunEnded();
@@ -536,32 +547,57 @@ bool TListDFM::SaveTo(const QString& APath) {
     ShowBox(Failed + QStringLiteral("non si scrive sopra l'elenco di partenza."), QMessageBox::Warning);
     return false;
   }
+  const QFileInfo Target(APath);
+  // Written under a temporary name and renamed over the target, a device
+  // (/dev/full) or a pipe would be replaced by a plain file.
+  if (Target.exists() && !Target.isFile()) {
+    ShowBox(Failed + QDir::toNativeSeparators(APath) + QStringLiteral(" non è un file."), QMessageBox::Critical);
+    return false;
+  }
+  // A file open in LibreOffice or Excel: they mark it with a lock file beside
+  // it and would later save their own copy over this one.
+  const QDir Folder = Target.absoluteDir();
+  if (Folder.exists(QStringLiteral(".~lock.") + Target.fileName() + QLatin1Char('#')) ||
+      Folder.exists(QStringLiteral("~$") + Target.fileName())) {
+    ShowBox(Failed + Target.fileName() +
+                QStringLiteral(" è aperto in un altro programma. Chiudilo lì, oppure salva con un altro nome."),
+            QMessageBox::Warning);
+    return false;
+  }
   if (!SameFormat) {
     try {
       TItalianThread Italian;
       lists::ConvertFile(LocalPath(FInput), LocalPath(APath), FRunOptions);
       return true;
     } catch (const std::exception& E) {
-      ShowBox(Failed + ListText(E.what()) + QLatin1Char('.'), QMessageBox::Critical);
+      ShowBox(Failed + Sentence(ListText(E.what())), QMessageBox::Critical);
       return false;
     }
   }
   QFile In(FOutputPath);
   QSaveFile Out(APath);
+  const QString Shown = QDir::toNativeSeparators(APath);
   QString Error;
+  // The system's reason in Italian, as the rest of the window speaks; Qt's
+  // own words when there is none.
+  const auto Failure = [](const QString& AWhat, const QFileDevice& AFile) {
+    const int Code = errno;
+    return AWhat + QStringLiteral(" (") + (Code ? SystemError(Code) : AFile.errorString()) + QLatin1Char(')');
+  };
+  errno = 0;
   if (!In.open(QIODevice::ReadOnly))
-    Error = In.errorString();
+    Error = Failure(QStringLiteral("il risultato della conversione non si può più leggere"), In);
   else if (!Out.open(QIODevice::WriteOnly))
-    Error = Out.errorString();
+    Error = Failure(QStringLiteral("non si può creare ") + Shown, Out);
   while (Error.isEmpty() && !In.atEnd()) {
     const QByteArray Block = In.read(1 << 20);
     if (Block.isEmpty() && In.error() != QFileDevice::NoError)
-      Error = In.errorString();
+      Error = Failure(QStringLiteral("il risultato della conversione non si può più leggere"), In);
     else if (Out.write(Block) != Block.size())
-      Error = Out.errorString();
+      Error = Failure(QStringLiteral("la scrittura di ") + Shown + QStringLiteral(" non è riuscita"), Out);
   }
   if (Error.isEmpty() && !Out.commit())
-    Error = Out.errorString();
+    Error = Failure(QStringLiteral("la scrittura di ") + Shown + QStringLiteral(" non è riuscita"), Out);
   if (!Error.isEmpty()) {
     Out.cancelWriting();
     ShowBox(Failed + Error + QLatin1Char('.'), QMessageBox::Critical);

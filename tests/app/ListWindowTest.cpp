@@ -18,6 +18,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,7 +37,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <optional>
+#include <sys/resource.h>
 #include <locale.h>
 #include <memory>
 #include <ostream>
@@ -294,6 +299,157 @@ TEST_F(ListWindowTest, ASaveThatFailsSaysSoAndWritesNothing) {
   EXPECT_EQ(Seen->Icon, QMessageBox::Critical);
   EXPECT_TRUE(Seen->Text.startsWith(QStringLiteral("Il file non è stato salvato: "))) << Seen->Text.toStdString();
   EXPECT_FALSE(QFile::exists(Target));
+}
+
+// A save that cannot be done ends in an Italian box, never in a crash, and
+// leaves the target as it was and nothing else beside it.
+enum class TSaveBreak {
+  UnderAFile,         // the folder chosen is a file
+  Device,             // /dev/full: a device, never replaced by a file
+  DiskFull,           // the write stops midway (a size limit, as a full disk)
+  DiskFullWorkbook,   // the same, saving in the other format
+  OpenInLibreOffice,  // its lock file beside the target
+  OpenInExcel,
+  ResultVanished,     // the run's temporary result, removed by a cleaner
+  InputVanished,      // the list, gone before a save in the other format
+};
+
+struct TSaveFailureCase {
+  const char* Name;
+  TSaveBreak Break;
+  QMessageBox::Icon Icon;
+  QString Says;
+};
+
+void PrintTo(const TSaveFailureCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+// Files may grow to ABytes while this lives: a write past it fails with
+// EFBIG, as one fails on a full disk, instead of ending the process.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t ABytes) {
+    FSignal = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &FBefore);
+    rlimit Limit = FBefore;
+    Limit.rlim_cur = ABytes;
+    setrlimit(RLIMIT_FSIZE, &Limit);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FBefore);
+    std::signal(SIGXFSZ, FSignal);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  rlimit FBefore{};
+  void (*FSignal)(int) = nullptr;
+};
+
+class ListWindowSaveFailure : public ListWindowTest, public testing::WithParamInterface<TSaveFailureCase> {};
+
+TEST_P(ListWindowSaveFailure, SaysSoAndLeavesTheTargetAsItWas) {
+  const TSaveFailureCase& Case = GetParam();
+  QByteArray Long = "ABI;CAB;Conto\n";
+  for (int I = 0; I < 2000; ++I)
+    Long += "05428;11101;" + QByteArray::number(100000 + I) + "\n";
+  const QString Input = Write(QStringLiteral("clienti.csv"), Long);
+  Window->OpenFile(Input);
+  Convert();
+  QString Target = Folder.filePath(QStringLiteral("clienti-iban.csv"));
+  QByteArray Before = "<missing>";
+  std::optional<TFileSizeLimit> Limit;
+  switch (Case.Break) {
+  case TSaveBreak::UnderAFile:
+    Target = Input + QStringLiteral("/clienti-iban.csv");
+    break;
+  case TSaveBreak::Device:
+    Target = QStringLiteral("/dev/full");
+    break;
+  case TSaveBreak::DiskFullWorkbook:
+    Target = Folder.filePath(QStringLiteral("clienti-iban.xlsx"));
+    [[fallthrough]];
+  case TSaveBreak::DiskFull:
+    Limit.emplace(4096);
+    break;
+  case TSaveBreak::OpenInLibreOffice:
+    Before = Write(QStringLiteral("clienti-iban.csv"), "ABI;CAB;Conto\n").isEmpty() ? "" : "ABI;CAB;Conto\n";
+    Write(QStringLiteral(".~lock.clienti-iban.csv#"), "Mario Rossi,mario,pc,15.12.2026 10:00,file:///home/mario;");
+    break;
+  case TSaveBreak::OpenInExcel:
+    Before = Write(QStringLiteral("clienti-iban.csv"), "ABI;CAB;Conto\n").isEmpty() ? "" : "ABI;CAB;Conto\n";
+    Write(QStringLiteral("~$clienti-iban.csv"), "Mario Rossi");
+    break;
+  case TSaveBreak::ResultVanished:
+    ASSERT_TRUE(QFile::remove(Window->OutputPath()));
+    break;
+  case TSaveBreak::InputVanished:
+    ASSERT_TRUE(QFile::remove(Input));
+    Target = Folder.filePath(QStringLiteral("clienti-iban.xlsx"));
+    break;
+  }
+  const QStringList Files = QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  const auto Seen = AnswerModal(Qt::Key_Return);
+  EXPECT_FALSE(Window->SaveTo(Target));
+  Limit.reset();
+  ASSERT_TRUE(Seen->Seen);
+  EXPECT_EQ(Seen->Icon, Case.Icon);
+  EXPECT_EQ(Seen->Title, QStringLiteral("Converti elenco"));
+  EXPECT_TRUE(Seen->Text.startsWith(QStringLiteral("Il file non è stato salvato: "))) << Seen->Text.toStdString();
+  EXPECT_TRUE(Seen->Text.contains(Case.Says)) << Seen->Text.toStdString();
+  if (Case.Break == TSaveBreak::Device) {
+    EXPECT_FALSE(QFileInfo(Target).isFile());
+    EXPECT_TRUE(QFileInfo(Target).exists());
+  } else {
+    EXPECT_EQ(ReadAll(Target), Before);
+  }
+  // No half-written file under a temporary name either.
+  EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), Files);
+  // The window goes on: a save elsewhere works where the result is still there.
+  if (Case.Break != TSaveBreak::ResultVanished) {
+    const QString Elsewhere = Folder.filePath(QStringLiteral("altro.csv"));
+    EXPECT_TRUE(Window->SaveTo(Elsewhere));
+    EXPECT_TRUE(ReadAll(Elsewhere).contains("IT"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, ListWindowSaveFailure,
+    testing::Values(
+        TSaveFailureCase{"FolderIsAFile", TSaveBreak::UnderAFile, QMessageBox::Critical, QStringLiteral("(")},
+        TSaveFailureCase{"Device", TSaveBreak::Device, QMessageBox::Critical, QStringLiteral("non è un file")},
+        TSaveFailureCase{"DiskFull", TSaveBreak::DiskFull, QMessageBox::Critical,
+                         QStringLiteral("non è riuscita (File troppo grande)")},
+        TSaveFailureCase{"DiskFullWorkbook", TSaveBreak::DiskFullWorkbook, QMessageBox::Critical,
+                         QStringLiteral("cartella di lavoro")},
+        TSaveFailureCase{"OpenInLibreOffice", TSaveBreak::OpenInLibreOffice, QMessageBox::Warning,
+                         QStringLiteral("è aperto in un altro programma")},
+        TSaveFailureCase{"OpenInExcel", TSaveBreak::OpenInExcel, QMessageBox::Warning,
+                         QStringLiteral("è aperto in un altro programma")},
+        TSaveFailureCase{"ResultVanished", TSaveBreak::ResultVanished, QMessageBox::Critical,
+                         QStringLiteral("il risultato della conversione non si può più leggere")},
+        TSaveFailureCase{"InputVanished", TSaveBreak::InputVanished, QMessageBox::Critical,
+                         QStringLiteral("clienti.csv")}),
+    [](const testing::TestParamInfo<TSaveFailureCase>& AInfo) { return AInfo.param.Name; });
+
+// A list that vanished between choosing it and "Converti": an Italian box,
+// no result, and the window ready for another list.
+TEST_F(ListWindowTest, AListThatVanishedBeforeTheRunIsSaidInABox) {
+  const QString Input = Write(QStringLiteral("clienti.csv"), Mixed);
+  Window->OpenFile(Input);
+  ASSERT_TRUE(QFile::remove(Input));
+  const auto Seen = AnswerModal(Qt::Key_Return);
+  Convert();
+  ASSERT_TRUE(Seen->Seen);
+  EXPECT_EQ(Seen->Icon, QMessageBox::Critical);
+  EXPECT_TRUE(Seen->Text.startsWith(QStringLiteral("La conversione non è riuscita: "))) << Seen->Text.toStdString();
+  EXPECT_TRUE(Window->OutputPath().isEmpty());
+  EXPECT_EQ(Window->ResultModel()->rowCount(), 0);
+  EXPECT_FALSE(Find<QPushButton>("SaveButton")->isEnabled());
+  EXPECT_EQ(Find<QLabel>("CountsLabel")->text(), QStringLiteral("Conversione non riuscita."));
+  Window->OpenFile(Write(QStringLiteral("altri.csv"), Mixed));
+  Convert();
+  EXPECT_EQ(Window->Summary().RowsRead, 3u);
 }
 
 // What the library refuses is said in the window before anything runs.
