@@ -26,30 +26,73 @@ QString ListText(std::string_view ABytes) {
   return qt::FromAnsi(ABytes);
 }
 
+namespace {
+
+bool IsBlank(char C, char ADelimiter) { return (C == ' ' || C == '\t') && C != ADelimiter; }
+
+// Where a field is, as the list library's CSV reader (libcsv without
+// CSV_STRICT) reads it: a quote opens a quoted field only at its start
+// (after blanks); in one, a quote followed by the delimiter, blanks or a line
+// end closes it, and any other quote stays in it; elsewhere a quote is a
+// character like any other.
+enum class TField { NotBegun, Unquoted, Quoted, MightHaveEnded };
+
+} // namespace
+
 QStringList SplitRecord(const QByteArray& ARecord, char ADelimiter) {
   QStringList Cells;
-  std::string Cell;
-  bool Quoted = false;
-  for (qsizetype I = 0; I < ARecord.size(); ++I) {
-    const char C = ARecord[I];
-    if (Quoted) {
+  std::string Cell, Held; // Held: a closing quote's candidate and blanks after it
+  TField State = TField::NotBegun;
+  const auto EndCell = [&] {
+    Cells << ListText(Cell);
+    Cell.clear();
+    Held.clear();
+    State = TField::NotBegun;
+  };
+  for (const char C : ARecord) {
+    switch (State) {
+    case TField::NotBegun:
+      if (C == ADelimiter) {
+        EndCell();
+      } else if (C == '"') {
+        Cell.clear(); // blanks before the quote are not the cell's
+        State = TField::Quoted;
+      } else {
+        Cell += C;
+        if (!IsBlank(C, ADelimiter))
+          State = TField::Unquoted;
+      }
+      break;
+    case TField::Unquoted:
+      if (C == ADelimiter)
+        EndCell();
+      else
+        Cell += C;
+      break;
+    case TField::Quoted:
       if (C == '"') {
-        if (I + 1 < ARecord.size() && ARecord[I + 1] == '"') {
-          Cell += '"';
-          ++I;
-        } else {
-          Quoted = false;
-        }
+        Held.assign(1, '"');
+        State = TField::MightHaveEnded;
       } else {
         Cell += C;
       }
-    } else if (C == '"') {
-      Quoted = true;
-    } else if (C == ADelimiter) {
-      Cells << ListText(Cell);
-      Cell.clear();
-    } else {
-      Cell += C;
+      break;
+    case TField::MightHaveEnded:
+      if (C == ADelimiter) {
+        EndCell();
+      } else if (C == '"' && Held.size() == 1) {
+        Cell += '"'; // a doubled quote
+        Held.clear();
+        State = TField::Quoted;
+      } else if (IsBlank(C, ADelimiter)) {
+        Held += C;
+      } else {
+        Cell += Held; // a stray quote: the field goes on
+        Cell += C;
+        Held.clear();
+        State = TField::Quoted;
+      }
+      break;
     }
   }
   Cells << ListText(Cell);
@@ -70,7 +113,8 @@ TResultIndex IndexResult(const std::string& APath, char ADelimiter, int AHeaderR
     throw std::runtime_error(std::strerror(errno));
   std::vector<char> Block(std::size_t{1} << 20);
   std::uint64_t At = 0;
-  bool Quoted = false, RowOpen = false, ErrorSeen = false;
+  TField State = TField::NotBegun;
+  bool RowOpen = false, ErrorSeen = false, CrSeen = false;
   int Field = 0;
   auto EndRow = [&] {
     const auto Row = static_cast<std::uint32_t>(Index.Offsets.size() - 1);
@@ -80,25 +124,51 @@ TResultIndex IndexResult(const std::string& APath, char ADelimiter, int AHeaderR
     Field = 0;
     ErrorSeen = false;
     RowOpen = false;
+    State = TField::NotBegun;
   };
+  // Rows end, as the library's reader ends them, at a line end outside a
+  // quoted field: LF, CR LF, or a CR alone (old Mac files).
   while (const std::size_t Got = std::fread(Block.data(), 1, Block.size(), In.get())) {
     for (std::size_t I = 0; I < Got; ++I, ++At) {
       const char C = Block[I];
+      if (CrSeen) {
+        CrSeen = false;
+        EndRow();
+        if (C == '\n')
+          continue; // CR LF: one line end
+      }
       if (!RowOpen) {
         Index.Offsets.push_back(At);
         RowOpen = true;
       }
-      if (C == '"') {
-        Quoted = !Quoted; // a doubled quote turns it off and on again
-      } else if (Quoted) {
-        if (Field == AErrorColumn)
+      const bool LineEnd = C == '\n' || C == '\r';
+      if (State == TField::Quoted) {
+        if (C == '"')
+          State = TField::MightHaveEnded;
+        else if (Field == AErrorColumn)
           ErrorSeen = true;
+        continue;
+      }
+      if (LineEnd) {
+        if (C == '\r')
+          CrSeen = true; // the row ends once the next byte shows whether LF follows
+        else
+          EndRow();
       } else if (C == ADelimiter) {
         ++Field;
-      } else if (C == '\n') {
-        EndRow();
-      } else if (C != '\r' && Field == AErrorColumn) {
-        ErrorSeen = true;
+        State = TField::NotBegun;
+      } else if (State == TField::NotBegun && C == '"') {
+        State = TField::Quoted;
+      } else if (State == TField::MightHaveEnded) {
+        if (!IsBlank(C, ADelimiter)) {
+          State = TField::Quoted; // a doubled or stray quote: the field goes on
+          if (Field == AErrorColumn)
+            ErrorSeen = true;
+        }
+      } else if (!IsBlank(C, ADelimiter)) {
+        State = TField::Unquoted;
+        if (Field == AErrorColumn)
+          ErrorSeen = true;
       }
     }
     if (ACancel && ACancel->load())
@@ -106,7 +176,7 @@ TResultIndex IndexResult(const std::string& APath, char ADelimiter, int AHeaderR
   }
   if (std::ferror(In.get()))
     throw std::runtime_error(std::strerror(errno));
-  if (RowOpen)
+  if (CrSeen || RowOpen)
     EndRow();
   Index.Offsets.push_back(At);
   return Index;

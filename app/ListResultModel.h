@@ -37,7 +37,8 @@ struct TResultIndex {
   std::size_t Rows() const { return Offsets.empty() ? 0 : Offsets.size() - 1; }
 };
 
-// Indexes the CSV file at APath: rows end at a line end outside quotes. A row
+// Indexes the CSV file at APath: rows end where the list library's reader
+// ends them, at a line end (LF, CR LF or a lone CR) outside a quoted field. A row
 // with an error has a non-empty cell at AErrorColumn, below AHeaderRow.
 // Throws std::runtime_error when the file cannot be read.
 TResultIndex IndexResult(const std::string& APath, char ADelimiter, int AHeaderRow, int AIbanColumn,

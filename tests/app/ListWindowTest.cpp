@@ -41,6 +41,7 @@
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
+#include <tuple>
 #include <locale.h>
 #include <memory>
 #include <ostream>
@@ -451,6 +452,52 @@ TEST_F(ListWindowTest, AListThatVanishedBeforeTheRunIsSaidInABox) {
   Convert();
   EXPECT_EQ(Window->Summary().RowsRead, 3u);
 }
+
+// The result table has the rows of the output file as the list library reads
+// them: line ends of any kind (a lone CR is one, as in old Mac files), a
+// line break inside a quoted cell, a quote inside an unquoted cell.
+struct TRowsCase {
+  const char* Name;
+  QByteArray Content;
+  int Rows;
+  std::vector<std::tuple<int, int, QString>> Cells; // row, column, text
+};
+
+void PrintTo(const TRowsCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+class ListWindowRows : public ListWindowTest, public testing::WithParamInterface<TRowsCase> {};
+
+TEST_P(ListWindowRows, AreTheOutputsRows) {
+  const TRowsCase& Case = GetParam();
+  Window->OpenFile(Write(QStringLiteral("elenco.csv"), Case.Content));
+  Convert();
+  TListResultModel* Model = Window->ResultModel();
+  EXPECT_EQ(Model->rowCount(), Case.Rows);
+  for (const auto& [Row, Column, Text] : Case.Cells)
+    EXPECT_EQ(Model->Cell(Row, Column), Text) << "row " << Row << ", column " << Column;
+  // The row with an error is the one marked.
+  for (int Row = 1; Row < Model->rowCount(); ++Row)
+    EXPECT_EQ(Model->IsErrorRow(Row), !Model->Cell(Row, Model->IbanColumn() + 1).isEmpty()) << Row;
+}
+
+const QString Iban1 = QStringLiteral("IT60X0542811101000000123456");
+const QString Iban2 = QStringLiteral("IT09P0542811101000000012345");
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, ListWindowRows,
+    testing::Values(
+        TRowsCase{"LoneCr", "ABI;CAB;Conto\r05428;11101;123456\r00000;11101;1\r05428;11101;12345\r", 4,
+                  {{0, 3, QStringLiteral("IBAN")}, {1, 3, Iban1}, {2, 3, QString()}, {3, 3, Iban2}}},
+        TRowsCase{"LoneCrAtTheEnd", "ABI;CAB;Conto\r05428;11101;123456\r05428;11101;12345", 3,
+                  {{1, 3, Iban1}, {2, 3, Iban2}}},
+        TRowsCase{"MixedWithABreakInAQuotedCell",
+                  "ABI;CAB;Conto;Nome\r\n05428;11101;123456;\"Rossi\rS.p.A.\"\n00000;11101;1;x\r05428;11101;12345;y", 4,
+                  {{1, 3, QStringLiteral("Rossi\rS.p.A.")}, {1, 4, Iban1}, {2, 3, QStringLiteral("x")}, {3, 4, Iban2}}},
+        TRowsCase{"QuoteInAnUnquotedCell",
+                  "ABI;CAB;Conto;Nome\n05428;11101;123456;Bar \"Sport\n05428;11101;12345;\"Caff\u00e8 \"\"Roma\"\"\"\n", 3,
+                  {{1, 3, QStringLiteral("Bar \"Sport")}, {1, 4, Iban1}, {2, 3, QStringLiteral("Caff\u00e8 \"Roma\"")},
+                   {2, 4, Iban2}}}),
+    [](const testing::TestParamInfo<TRowsCase>& AInfo) { return AInfo.param.Name; });
 
 // What the library refuses is said in the window before anything runs.
 struct TRefusedCase {
