@@ -61,15 +61,53 @@ constexpr TByteTable Bytes;
 // characters more).
 std::string Quoted(std::string_view Text) {
   constexpr std::size_t Shown = 24;
-  if (Text.size() <= Shown)
-    return "'" + std::string(Text) + "'";
-  std::size_t Cut = Shown;
-  while (Cut > Shown - 4 && (static_cast<unsigned char>(Text[Cut]) & 0xC0) == 0x80)
-    --Cut;
-  return "'" + std::string(Text.substr(0, Cut)) + "...'";
+  std::size_t Cut = Text.size();
+  if (Text.size() > Shown) {
+    Cut = Shown;
+    while (Cut > Shown - 4 && (static_cast<unsigned char>(Text[Cut]) & 0xC0) == 0x80)
+      --Cut;
+  }
+  // Appended, not concatenated: GCC 12 warns (-Wrestrict) at -O3 on "'" + std::string.
+  std::string Out;
+  Out.reserve(Cut + 5);
+  Out.append(1, '\'').append(Text.substr(0, Cut)).append(Cut < Text.size() ? "...'" : "'");
+  return Out;
 }
 
+struct TLabel {
+  std::string_view Key;
+  const char* Text;
+};
+
+// The engine's part names and country codes with the names messages give
+// them, marked for the catalogue.
+constexpr TLabel PartLabels[] = {
+    {"bank", NORVALTO_N_("bank")},
+    {"branch", NORVALTO_N_("branch")},
+    {"account", NORVALTO_N_("account")},
+};
+
+constexpr TLabel CountryLabels[] = {
+    {"IT", NORVALTO_N_("Italy")},   {"SM", NORVALTO_N_("San Marino")}, {"FR", NORVALTO_N_("France")},
+    {"MC", NORVALTO_N_("Monaco")},  {"BE", NORVALTO_N_("Belgium")},    {"AT", NORVALTO_N_("Austria")},
+    {"GR", NORVALTO_N_("Greece")},
+};
+
 } // namespace
+
+std::string PartLabel(const TAccountPart& Part) {
+  for (const TLabel& Label : PartLabels)
+    if (Label.Key == Part.Name)
+      return Tr(Label.Text);
+  return std::string(Part.Name);
+}
+
+std::string CountryLabel(std::string_view Code) {
+  for (const TLabel& Label : CountryLabels)
+    if (Label.Key == Code)
+      return Tr(Label.Text);
+  return std::string(Code);
+}
 
 std::string CountryCodes() {
   std::string Codes;
@@ -86,7 +124,7 @@ std::string CountryNames() {
   for (const TCountry& Country : Countries()) {
     if (!Names.empty())
       Names += ", ";
-    Names += Country.Name;
+    Names += CountryLabel(Country.Code);
   }
   return Names;
 }
@@ -95,8 +133,8 @@ std::string PartNames(const TCountry& Country) {
   std::string Names;
   for (std::size_t I = 0; I < Country.PartCount; ++I) {
     if (I > 0)
-      Names += I + 1 == Country.PartCount ? " and " : ", ";
-    Names += Country.PartList[I].Name;
+      Names += I + 1 == Country.PartCount ? Tr(" and ") : ", ";
+    Names += PartLabel(Country.PartList[I]);
   }
   return Names;
 }
@@ -104,9 +142,9 @@ std::string PartNames(const TCountry& Country) {
 std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_view Text, std::string& Out) {
   Text = TrimBlanks(Text);
   if (Text.empty())
-    return Format(Tr("{part} is missing"), Part.Name);
+    return Format(Tr("{part} is missing"), PartLabel(Part));
   if (Text.size() > Part.Width)
-    return Format(Tr("{part} {value} is longer than {width} characters"), Part.Name, Quoted(Text), Part.Width);
+    return Format(Tr("{part} {value} is longer than {width} characters"), PartLabel(Part), Quoted(Text), Part.Width);
   const bool Letters = Part.Characters == TCharacters::DigitsAndLetters;
   const std::array<bool, 256>& Allowed = Letters ? Bytes.DigitOrLetter : Bytes.Digit;
   Out.resize(Part.Width);
@@ -120,8 +158,9 @@ std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_v
     *Code++ = Bytes.Upper[Byte];
   }
   if (!Fits)
-    return Letters ? Format(Tr("{part} {value} has a character that is not a digit or a letter"), Part.Name, Quoted(Text))
-                   : Format(Tr("{part} {value} has a character that is not a digit"), Part.Name, Quoted(Text));
+    return Letters ? Format(Tr("{part} {value} has a character that is not a digit or a letter"), PartLabel(Part),
+                            Quoted(Text))
+                   : Format(Tr("{part} {value} has a character that is not a digit"), PartLabel(Part), Quoted(Text));
   return std::nullopt;
 }
 

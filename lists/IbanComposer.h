@@ -18,10 +18,21 @@ namespace norvalto::lists {
 // "IT, SM, FR, BE, AT, GR", in the order of the table.
 std::string CountryCodes();
 
-// "Italy, San Marino, France, Belgium, Austria, Greece".
+// A part's name as messages give it, in the locale's language: the engine's
+// table names parts in English ("bank", "branch", "account"; Italy's "ABI"
+// and "CAB" are the same in every language), and stays free of gettext.
+std::string PartLabel(const TAccountPart& Part);
+
+// A country's name in the locale's language, from its ISO code ("IT":
+// "Italy", "Italia" in Italian); the code itself for a country the table
+// does not know.
+std::string CountryLabel(std::string_view Code);
+
+// "Italy, San Marino, France, Belgium, Austria, Greece", in the locale's
+// language.
 std::string CountryNames();
 
-// "ABI, CAB and account".
+// "ABI, CAB and account", in the locale's language.
 std::string PartNames(const TCountry& Country);
 
 // Reads one part as typed or exported: blanks around it (also no-break

@@ -281,7 +281,7 @@ std::optional<std::string> TConverter::ReadPart(const TListRow& Row, const TCoun
   const TAccountPart& Spec = Country.PartList[Part];
   const std::size_t Column = FColumns[SlotOfRole(Spec.Role)];
   if (Column == NoColumn)
-    return Format(Tr("no {part} column"), Spec.Name);
+    return Format(Tr("no {part} column"), PartLabel(Spec));
   const TListCell* Cell = Column < Row.CellCount ? &Row.Cells[Column] : nullptr;
   const std::string_view Text = Cell ? Trimmed(Cell->Text) : std::string_view{};
   // A number that is not integral and has no fraction has more digits than
@@ -291,19 +291,19 @@ std::optional<std::string> TConverter::ReadPart(const TListRow& Row, const TCoun
       IsScientific(Text))
     return Format(Tr("{part} {value}: the spreadsheet turned it into a number and lost digits; format the column as "
                      "text and export the list again"),
-                  Spec.Name, Text);
+                  PartLabel(Spec), Text);
   if (Cell && Cell->Kind == TListCellKind::Number && !Cell->Integral)
-    return Format(Tr("{part} {value} is a number with a fraction, not a code"), Spec.Name, Text);
+    return Format(Tr("{part} {value} is a number with a fraction, not a code"), PartLabel(Spec), Text);
   if (auto Wrong = NormalisePart(Spec, Text, FCodes[Part]))
     return Wrong;
   if (Spec.Role != TPartRole::Account) {
     const bool Italian = Country.Code == "IT" || Country.Code == "SM";
     if (Italian && AllZeros(FCodes[Part]))
-      return Format(Tr("{part} {value} is all zeros"), Spec.Name, Text);
+      return Format(Tr("{part} {value} is all zeros"), PartLabel(Spec), Text);
     if (Text.size() < Spec.Width) {
       if (!FNote.empty())
         FNote += "; ";
-      FNote += Format(Tr("{part} {value} completed to {code}"), Spec.Name, Text, FCodes[Part]);
+      FNote += Format(Tr("{part} {value} completed to {code}"), PartLabel(Spec), Text, FCodes[Part]);
     }
   }
   return std::nullopt;

@@ -1,5 +1,7 @@
 #include "lists/XlsxArchive.h"
 
+#include "lists/Format.h"
+#include "lists/Translate.h"
 #include "lists/XlsxError.h"
 #include "lists/XlsxLimits.h"
 
@@ -11,6 +13,9 @@
 namespace norvalto::lists::detail {
 
 namespace {
+
+constexpr const char* EncryptedMessage =
+    NORVALTO_N_("the workbook's part {part} is encrypted: save the workbook without a password");
 
 std::string LibzipMessage(int ACode) {
   zip_error_t Error;
@@ -24,14 +29,15 @@ std::string LibzipMessage(int ACode) {
 [[noreturn]] void ThrowOpenError(int ACode) {
   switch (ACode) {
   case ZIP_ER_NOZIP:
-    throw EXlsxError("this is not an XLSX workbook: it is not a zip archive");
+    throw EXlsxError(Tr("this is not an XLSX workbook: it is not a zip archive"));
   case ZIP_ER_INCONS:
   case ZIP_ER_EOF:
   case ZIP_ER_READ:
   case ZIP_ER_SEEK:
-    throw EXlsxError("the workbook is damaged or incomplete: its zip archive cannot be read (" + LibzipMessage(ACode) + ")");
+    throw EXlsxError(Format(Tr("the workbook is damaged or incomplete: its zip archive cannot be read ({reason})"),
+                            LibzipMessage(ACode)));
   default:
-    throw EXlsxError("the workbook cannot be opened: " + LibzipMessage(ACode));
+    throw EXlsxError(Format(Tr("the workbook cannot be opened: {reason}"), LibzipMessage(ACode)));
   }
 }
 
@@ -52,15 +58,16 @@ std::size_t TXlsxPartStream::Read(char* ABuffer, std::size_t ASize) {
   const auto Want = static_cast<zip_uint64_t>(ASize < Left ? ASize : Left);
   const zip_int64_t Got = zip_fread(FFile.get(), ABuffer, Want);
   if (Got < 0)
-    throw EXlsxError("the workbook is damaged: the part " + FPartName + " cannot be inflated (" +
-                     zip_file_strerror(FFile.get()) + ")");
+    throw EXlsxError(Format(Tr("the workbook is damaged: the part {part} cannot be inflated ({reason})"), FPartName,
+                            zip_file_strerror(FFile.get())));
   FReadBytes += static_cast<std::uint64_t>(Got);
   if (FReadBytes > FDeclaredBytes)
-    throw EXlsxError("the workbook is damaged or a zip bomb: the part " + FPartName +
-                     " inflates to more than its declared " + std::to_string(FDeclaredBytes) + " bytes");
+    throw EXlsxError(Format(Tr("the workbook is damaged or a zip bomb: the part {part} inflates to more than its "
+                               "declared {bytes} bytes"),
+                            FPartName, FDeclaredBytes));
   if (Got == 0 && FReadBytes != FDeclaredBytes)
-    throw EXlsxError("the workbook is damaged: the part " + FPartName + " ends after " + std::to_string(FReadBytes) +
-                     " of its " + std::to_string(FDeclaredBytes) + " bytes");
+    throw EXlsxError(Format(Tr("the workbook is damaged: the part {part} ends after {read} of its {bytes} bytes"),
+                            FPartName, FReadBytes, FDeclaredBytes));
   return static_cast<std::size_t>(Got);
 }
 
@@ -119,30 +126,30 @@ std::optional<std::uint64_t> TXlsxArchive::PartBytes(const std::string& APartNam
 TXlsxPartStream TXlsxArchive::OpenPart(const std::string& APartName) const {
   const zip_int64_t Index = zip_name_locate(FArchive.get(), APartName.c_str(), ZIP_FL_NOCASE);
   if (Index < 0)
-    throw EXlsxError("the workbook is damaged: it has no part " + APartName);
+    throw EXlsxError(Format(Tr("the workbook is damaged: it has no part {part}"), APartName));
   zip_stat_t Stat;
   if (zip_stat_index(FArchive.get(), static_cast<zip_uint64_t>(Index), 0, &Stat) != 0 ||
       (Stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE)) != (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE))
-    throw EXlsxError("the workbook is damaged: the part " + APartName + " cannot be read");
+    throw EXlsxError(Format(Tr("the workbook is damaged: the part {part} cannot be read"), APartName));
   if ((Stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && Stat.encryption_method != ZIP_EM_NONE)
-    throw EXlsxError("the workbook's part " + APartName + " is encrypted: save the workbook without a password");
+    throw EXlsxError(Format(Tr(EncryptedMessage), APartName));
   // The declared sizes are checked before anything is inflated; Read then
   // holds the part to its declared size.
   if (Stat.size > XlsxMaxPartBytes)
-    throw EXlsxError("the workbook is refused as a zip bomb: the part " + APartName + " declares " +
-                     std::to_string(Stat.size) + " bytes, more than the limit of " +
-                     std::to_string(XlsxMaxPartBytes) + " bytes");
+    throw EXlsxError(Format(Tr("the workbook is refused as a zip bomb: the part {part} declares {bytes} bytes, more "
+                               "than the limit of {limit} bytes"),
+                            APartName, Stat.size, XlsxMaxPartBytes));
   if (Stat.size > XlsxRatioFreeBytes && Stat.size / XlsxMaxRatio > Stat.comp_size)
-    throw EXlsxError("the workbook is refused as a zip bomb: the part " + APartName + " declares " +
-                     std::to_string(Stat.size) + " bytes from " + std::to_string(Stat.comp_size) +
-                     " compressed, more than " + std::to_string(XlsxMaxRatio) + " times as many");
+    throw EXlsxError(Format(Tr("the workbook is refused as a zip bomb: the part {part} declares {bytes} bytes from "
+                               "{compressed} compressed, more than {ratio} times as many"),
+                            APartName, Stat.size, Stat.comp_size, XlsxMaxRatio));
   zip_file* File = zip_fopen_index(FArchive.get(), static_cast<zip_uint64_t>(Index), 0);
   if (File == nullptr) {
     const int Code = zip_error_code_zip(zip_get_error(FArchive.get()));
     if (Code == ZIP_ER_NOPASSWD || Code == ZIP_ER_WRONGPASSWD)
-      throw EXlsxError("the workbook's part " + APartName + " is encrypted: save the workbook without a password");
-    throw EXlsxError("the workbook is damaged: the part " + APartName + " cannot be read (" +
-                     zip_strerror(FArchive.get()) + ")");
+      throw EXlsxError(Format(Tr(EncryptedMessage), APartName));
+    throw EXlsxError(Format(Tr("the workbook is damaged: the part {part} cannot be read ({reason})"), APartName,
+                            zip_strerror(FArchive.get())));
   }
   return TXlsxPartStream(File, APartName, Stat.size);
 }

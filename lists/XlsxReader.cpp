@@ -1,5 +1,7 @@
 #include "lists/XlsxReader.h"
 
+#include "lists/Format.h"
+#include "lists/Translate.h"
 #include "lists/XlsxArchive.h"
 #include "lists/XlsxSharedStrings.h"
 #include "lists/XlsxXml.h"
@@ -28,7 +30,12 @@ bool EndsWith(std::string_view AText, std::string_view AEnd) {
   return AText.size() >= AEnd.size() && AText.substr(AText.size() - AEnd.size()) == AEnd;
 }
 
-std::string Quoted(std::string_view AText) { return "\"" + std::string(AText) + "\""; }
+std::string Quoted(std::string_view AText) {
+  std::string Text;
+  Text.reserve(AText.size() + 2);
+  Text.append(1, '"').append(AText).append(1, '"');
+  return Text;
+}
 
 // ---- Relationships: which part a workbook or sheet name points at ----
 
@@ -51,7 +58,7 @@ public:
     const char* Target = detail::XmlAttribute(AAttributes, "Target");
     const char* Mode = detail::XmlAttribute(AAttributes, "TargetMode");
     if (Id == nullptr || Type == nullptr || Target == nullptr)
-      throw EXmlPartError("has a relationship without Id, Type or Target");
+      throw EXmlPartError(Tr("has a relationship without Id, Type or Target"));
     Relationships.push_back({Id, Type, Target, Mode != nullptr && std::strcmp(Mode, "External") == 0});
   }
   void OnEnd(std::string_view) override {}
@@ -122,7 +129,7 @@ public:
     const char* Name = detail::XmlAttribute(AAttributes, "name");
     const char* Id = detail::XmlAttribute(AAttributes, "id"); // r:id
     if (Name == nullptr || Id == nullptr)
-      throw EXmlPartError("has a sheet without a name or relationship");
+      throw EXmlPartError(Tr("has a sheet without a name or relationship"));
     Sheets.push_back({Name, Id});
   }
   void OnEnd(std::string_view) override {}
@@ -151,7 +158,7 @@ TValueType ValueType(const char* AType) {
     return TValueType::Date;
   if (Type == "n")
     return TValueType::Number;
-  throw EXmlPartError("has a cell of unknown type " + Quoted(Type));
+  throw EXmlPartError(Format(Tr("has a cell of unknown type {type}"), Quoted(Type)));
 }
 
 std::string ColumnName(std::uint32_t AColumn) {
@@ -310,8 +317,8 @@ public:
       FInline.Text(AText);
     } else if (FInValue) {
       if (FValue.size() + AText.size() > XlsxMaxCellBytes)
-        throw EXmlPartError("has a value longer than " + std::to_string(XlsxMaxCellBytes) + " bytes in cell " +
-                            CellName());
+        throw EXmlPartError(
+            Format(Tr("has a value longer than {bytes} bytes in cell {cell}"), XlsxMaxCellBytes, CellName()));
       FValue.append(AText);
     }
   }
@@ -321,17 +328,17 @@ private:
 
   void StartRow(const char** AAttributes) {
     if (FRowReady)
-      throw EXmlPartError("has a row inside a row");
+      throw EXmlPartError(Tr("has a row inside a row"));
     std::uint32_t Number = FLastRow + 1;
     if (const char* Reference = detail::XmlAttribute(AAttributes, "r")) {
       const std::optional<std::uint32_t> Parsed = ParseBoundedNumber(Reference, XlsxMaxRows);
       if (!Parsed)
-        throw EXmlPartError("has a row numbered " + Quoted(Reference) + ", not a row from 1 to " +
-                            std::to_string(XlsxMaxRows));
+        throw EXmlPartError(
+            Format(Tr("has a row numbered {number}, not a row from 1 to {rows}"), Quoted(Reference), XlsxMaxRows));
       Number = *Parsed;
     }
     if (Number <= FLastRow || Number > XlsxMaxRows)
-      throw EXmlPartError("has row " + std::to_string(Number) + " after row " + std::to_string(FLastRow));
+      throw EXmlPartError(Format(Tr("has row {row} after row {previous}"), Number, FLastRow));
     FLastRow = Number;
     FRow.Number = Number;
     FRow.Cells.clear();
@@ -350,18 +357,18 @@ private:
 
   void StartCell(const char** AAttributes) {
     if (!FInRow)
-      throw EXmlPartError("has a cell outside a row");
+      throw EXmlPartError(Tr("has a cell outside a row"));
     std::uint32_t Column = FColumn + 1;
     if (const char* Reference = detail::XmlAttribute(AAttributes, "r")) {
       const std::optional<std::uint32_t> Parsed = ParseColumn(Reference);
       if (!Parsed)
-        throw EXmlPartError("has a cell named " + Quoted(Reference) + " in row " + std::to_string(FRow.Number) +
-                            ", which is not a cell reference");
+        throw EXmlPartError(Format(Tr("has a cell named {name} in row {row}, which is not a cell reference"),
+                                   Quoted(Reference), FRow.Number));
       Column = *Parsed;
     }
     if (Column <= FColumn || Column > XlsxMaxColumns)
-      throw EXmlPartError("has cell " + ColumnName(Column) + std::to_string(FRow.Number) + " after cell " +
-                          CellName());
+      throw EXmlPartError(Format(Tr("has cell {cell} after cell {previous}"),
+                                 ColumnName(Column) + std::to_string(FRow.Number), CellName()));
     FRow.Cells.resize(Column);
     FColumn = Column;
     FCell = &FRow.Cells.back();
@@ -382,8 +389,8 @@ private:
     }
     FRowBytes += Cell.Text.size();
     if (FRowBytes > XlsxMaxRowBytes)
-      throw EXmlPartError("has row " + std::to_string(FRow.Number) + " with more than " +
-                          std::to_string(XlsxMaxRowBytes) + " bytes of text");
+      throw EXmlPartError(
+          Format(Tr("has row {row} with more than {bytes} bytes of text"), FRow.Number, XlsxMaxRowBytes));
   }
 
   void SetValue(TXlsxCell& ACell) {
@@ -403,7 +410,8 @@ private:
       ACell.Kind = TXlsxCellKind::Number;
       TrimXmlSpace(FValue);
       if (!NormaliseNumber(FValue, ACell.Integral))
-        throw EXmlPartError("has cell " + CellName() + " holding " + Quoted(FValue) + ", which is not a number");
+        throw EXmlPartError(
+            Format(Tr("has cell {cell} holding {value}, which is not a number"), CellName(), Quoted(FValue)));
       ACell.Text.swap(FValue);
       break;
     case TValueType::Boolean:
@@ -414,7 +422,8 @@ private:
       else if (FValue == "0" || FValue == "false")
         ACell.Text = "FALSE";
       else
-        throw EXmlPartError("has cell " + CellName() + " holding " + Quoted(FValue) + ", which is not TRUE or FALSE");
+        throw EXmlPartError(
+            Format(Tr("has cell {cell} holding {value}, which is not TRUE or FALSE"), CellName(), Quoted(FValue)));
       break;
     case TValueType::Error:
       ACell.Kind = TXlsxCellKind::Error;
@@ -430,15 +439,16 @@ private:
 
   void SetSharedString(TXlsxCell& ACell) {
     if (FValue.find_first_not_of("0123456789") != std::string::npos)
-      throw EXmlPartError("has cell " + CellName() + " pointing at shared string " + Quoted(FValue) +
-                          ", which is not a number");
+      throw EXmlPartError(Format(Tr("has cell {cell} pointing at shared string {index}, which is not a number"),
+                                 CellName(), Quoted(FValue)));
     // Ten digits at most: no table holds more strings than that.
     std::uint64_t Index = 0;
     for (const char Digit : FValue.substr(0, 11))
       Index = Index * 10 + static_cast<std::uint64_t>(Digit - '0');
     if (FValue.size() > 10 || Index >= FStrings.Size())
-      throw EXmlPartError("has cell " + CellName() + " pointing at shared string " + FValue + ", but the workbook has " +
-                          std::to_string(FStrings.Size()) + " shared strings");
+      throw EXmlPartError(
+          Format(Tr("has cell {cell} pointing at shared string {index}, but the workbook has {count} shared strings"),
+                 CellName(), FValue, FStrings.Size()));
     ACell.Kind = TXlsxCellKind::Text;
     ACell.Text.assign(FStrings.At(static_cast<std::size_t>(Index)));
   }
@@ -496,13 +506,14 @@ void TXlsxReader::TState::ReadWorkbook() {
       break;
     }
   if (!Archive.HasPart(WorkbookPart))
-    throw EXlsxError("this is not an XLSX workbook: the zip archive has no workbook part (" + WorkbookPart + ")");
+    throw EXlsxError(
+        Format(Tr("this is not an XLSX workbook: the zip archive has no workbook part ({part})"), WorkbookPart));
   TWorkbookHandler Handler;
   TXmlPartReader Reader(Archive, WorkbookPart, Handler);
   Reader.Run();
   Sheets = std::move(Handler.Sheets);
   if (Sheets.empty())
-    throw EXlsxError("the workbook has no sheets");
+    throw EXlsxError(Tr("the workbook has no sheets"));
   WorkbookRelationships = ReadRelationships(Archive, RelationshipsPartOf(WorkbookPart));
 }
 
@@ -514,9 +525,10 @@ void TXlsxReader::TState::Select(const TSheetEntry& ASheet) {
     if (Relationship.Id == ASheet.RelationshipId)
       Found = &Relationship;
   if (Found == nullptr || Found->External)
-    throw EXlsxError("the workbook is damaged: the sheet " + Quoted(ASheet.Name) + " has no part");
+    throw EXlsxError(Format(Tr("the workbook is damaged: the sheet {name} has no part"), Quoted(ASheet.Name)));
   if (!EndsWith(Found->Type, "/worksheet"))
-    throw EXlsxError("the sheet " + Quoted(ASheet.Name) + " is a chart or dialog sheet, not a sheet of cells");
+    throw EXlsxError(
+        Format(Tr("the sheet {name} is a chart or dialog sheet, not a sheet of cells"), Quoted(ASheet.Name)));
   if (!Strings) {
     TXlsxSharedStrings Loaded;
     std::string StringsPart;
@@ -564,7 +576,7 @@ void TXlsxReader::SelectSheet(std::string_view AName) {
     }
     Names += (Names.empty() ? "" : ", ") + Quoted(Sheet.Name);
   }
-  throw EXlsxError("the workbook has no sheet " + Quoted(AName) + "; its sheets are " + Names);
+  throw EXlsxError(Format(Tr("the workbook has no sheet {name}; its sheets are {sheets}"), Quoted(AName), Names));
 }
 
 const std::string& TXlsxReader::SheetName() const { return FState->SelectedName; }

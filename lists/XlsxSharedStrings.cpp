@@ -1,5 +1,7 @@
 #include "lists/XlsxSharedStrings.h"
 
+#include "lists/Format.h"
+#include "lists/Translate.h"
 #include "lists/XlsxError.h"
 #include "lists/XlsxLimits.h"
 #include "lists/XlsxXml.h"
@@ -28,7 +30,7 @@ void TStringItemText::Text(std::string_view AText) {
   if (!FInText)
     return;
   if (FRaw.size() + AText.size() > XlsxMaxCellBytes)
-    throw EXmlPartError("has a string longer than " + std::to_string(XlsxMaxCellBytes) + " bytes");
+    throw EXmlPartError(Format(Tr("has a string longer than {bytes} bytes"), XlsxMaxCellBytes));
   FRaw.append(AText);
 }
 
@@ -160,8 +162,8 @@ void TXlsxSharedStrings::Add(std::string_view AString) {
   const std::uint64_t Bytes = (FBlocks.size() + (NewBlock ? 1 : 0)) * std::uint64_t{BlockBytes} +
                               (FEnds.size() + 1) * sizeof(std::uint32_t);
   if (Bytes > XlsxMaxSharedStringBytes)
-    throw EXlsxError("the workbook is refused: its shared strings take more than " +
-                     std::to_string(XlsxMaxSharedStringBytes >> 20) + " MiB");
+    throw EXlsxError(Format(Tr("the workbook is refused: its shared strings take more than {size} MiB"),
+                            XlsxMaxSharedStringBytes >> 20));
   if (NewBlock) {
     FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
     End = static_cast<std::uint32_t>(FBlocks.size() - 1) << BlockShift;

@@ -1,5 +1,8 @@
 #include "lists/XlsxWriter.h"
 
+#include "lists/Format.h"
+#include "lists/Translate.h"
+
 #include <xlsxwriter.h>
 
 #include <cctype>
@@ -10,6 +13,8 @@
 namespace norvalto::lists {
 
 namespace {
+
+constexpr const char* OutOfMemoryMessage = NORVALTO_N_("cannot start the workbook {path}: out of memory");
 
 std::string CellName(std::uint32_t ARow, std::size_t AColumn) {
   std::string Name;
@@ -25,7 +30,8 @@ double NumberOf(const std::string& AText, std::uint32_t ARow, std::size_t AColum
   double Value = 0;
   const std::from_chars_result Result = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
   if (Text.empty() || Result.ec != std::errc() || Result.ptr != Text.data() + Text.size() || !std::isfinite(Value))
-    throw EXlsxError("cannot write cell " + CellName(ARow, AColumn) + ": \"" + AText + "\" is not a number");
+    throw EXlsxError(
+        Format(Tr("cannot write cell {cell}: \"{value}\" is not a number"), CellName(ARow, AColumn), AText));
   return Value;
 }
 
@@ -94,25 +100,25 @@ TXlsxWriter::TXlsxWriter(const std::filesystem::path& APath, std::string_view AS
   // Checked before libxlsxwriter is asked for anything, which would take the
   // empty name for "Sheet1".
   if (ASheetName.empty())
-    throw EXlsxError("cannot make a sheet without a name");
+    throw EXlsxError(Tr("cannot make a sheet without a name"));
   lxw_workbook_options Options{};
   Options.constant_memory = LXW_TRUE;
   FWorkbook = workbook_new_opt(FPath.c_str(), &Options);
   if (FWorkbook == nullptr)
-    throw EXlsxError("cannot start the workbook " + FPath.string() + ": out of memory");
+    throw EXlsxError(Format(Tr(OutOfMemoryMessage), FPath.string()));
   const std::string SheetName(ASheetName);
   const lxw_error Invalid = workbook_validate_sheet_name(FWorkbook, SheetName.c_str());
   if (Invalid != LXW_NO_ERROR) {
     lxw_workbook_free(FWorkbook);
     FWorkbook = nullptr;
-    throw EXlsxError("cannot name a sheet \"" + SheetName + "\": " + lxw_strerror(Invalid));
+    throw EXlsxError(Format(Tr("cannot name a sheet \"{name}\": {reason}"), SheetName, lxw_strerror(Invalid)));
   }
   FSheet = workbook_add_worksheet(FWorkbook, SheetName.c_str());
   FTextFormat = workbook_add_format(FWorkbook);
   if (FSheet == nullptr || FTextFormat == nullptr) {
     lxw_workbook_free(FWorkbook);
     FWorkbook = nullptr;
-    throw EXlsxError("cannot start the workbook " + FPath.string() + ": out of memory");
+    throw EXlsxError(Format(Tr(OutOfMemoryMessage), FPath.string()));
   }
   format_set_num_format(FTextFormat, "@");
 }
@@ -124,14 +130,14 @@ TXlsxWriter::~TXlsxWriter() {
 
 void TXlsxWriter::WriteRow(const TXlsxRow& ARow) {
   if (FWorkbook == nullptr)
-    throw EXlsxError("cannot write a row: the workbook is closed");
+    throw EXlsxError(Tr("cannot write a row: the workbook is closed"));
   if (ARow.Number <= FLastRow || ARow.Number > XlsxMaxRows)
-    throw EXlsxError("cannot write row " + std::to_string(ARow.Number) + " after row " + std::to_string(FLastRow) +
-                     ": rows go in ascending order, from 1 to " + std::to_string(XlsxMaxRows));
+    throw EXlsxError(Format(Tr("cannot write row {row} after row {previous}: rows go in ascending order, from 1 to "
+                               "{rows}"),
+                            ARow.Number, FLastRow, XlsxMaxRows));
   if (ARow.Cells.size() > XlsxMaxColumns)
-    throw EXlsxError("cannot write row " + std::to_string(ARow.Number) + ": it has " +
-                     std::to_string(ARow.Cells.size()) + " cells, more than a sheet's " +
-                     std::to_string(XlsxMaxColumns) + " columns");
+    throw EXlsxError(Format(Tr("cannot write row {row}: it has {cells} cells, more than a sheet's {columns} columns"),
+                            ARow.Number, ARow.Cells.size(), XlsxMaxColumns));
   FLastRow = ARow.Number;
   const lxw_row_t Row = ARow.Number - 1;
   for (std::size_t Column = 0; Column < ARow.Cells.size(); ++Column) {
@@ -144,7 +150,7 @@ void TXlsxWriter::WriteRow(const TXlsxRow& ARow) {
     case TXlsxCellKind::Text:
     case TXlsxCellKind::Error:
       if (!IsUtf8(Cell.Text))
-        throw EXlsxError("cannot write cell " + CellName(ARow.Number, Column) + ": its text is not UTF-8");
+        throw EXlsxError(Format(Tr("cannot write cell {cell}: its text is not UTF-8"), CellName(ARow.Number, Column)));
       Error = worksheet_write_string(FSheet, Row, Col, WithLiteralEscapes(Cell.Text, FScratch).c_str(), FTextFormat);
       break;
     case TXlsxCellKind::Number:
@@ -155,7 +161,8 @@ void TXlsxWriter::WriteRow(const TXlsxRow& ARow) {
       break;
     }
     if (Error != LXW_NO_ERROR)
-      throw EXlsxError("cannot write cell " + CellName(ARow.Number, Column) + ": " + lxw_strerror(Error));
+      throw EXlsxError(
+          Format(Tr("cannot write cell {cell}: {reason}"), CellName(ARow.Number, Column), lxw_strerror(Error)));
   }
 }
 
@@ -167,7 +174,7 @@ void TXlsxWriter::Close() {
   FWorkbook = nullptr;
   const lxw_error Error = workbook_close(Workbook);
   if (Error != LXW_NO_ERROR)
-    throw EXlsxError("cannot write the workbook " + FPath.string() + ": " + lxw_strerror(Error));
+    throw EXlsxError(Format(Tr("cannot write the workbook {path}: {reason}"), FPath.string(), lxw_strerror(Error)));
 }
 
 } // namespace norvalto::lists

@@ -1,5 +1,7 @@
 #include "lists/XlsxXml.h"
 
+#include "lists/Format.h"
+#include "lists/Translate.h"
 #include "lists/XlsxError.h"
 #include "lists/XlsxLimits.h"
 
@@ -67,7 +69,7 @@ struct TXmlPartReader::TTrampoline {
   // A workbook part never has a document type; refusing it keeps entity
   // expansion (billion laughs) out altogether.
   static void Doctype(void* AReader, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    Guard(AReader, [](TXmlHandler&) -> void { throw EXmlPartError("has a document type declaration"); });
+    Guard(AReader, [](TXmlHandler&) -> void { throw EXmlPartError(Tr("has a document type declaration")); });
   }
 };
 
@@ -117,8 +119,8 @@ void TXmlPartReader::Feed() {
   FEnded = Got == 0;
   FBytesSinceEvent += Got;
   if (FBytesSinceEvent > XlsxMaxTokenBytes)
-    throw EXlsxError("the workbook is damaged: the part " + PartName() + " has a tag longer than " +
-                     std::to_string(XlsxMaxTokenBytes) + " bytes");
+    throw EXlsxError(Format(Tr("the workbook is damaged: the part {part} has a tag longer than {bytes} bytes"),
+                            PartName(), XlsxMaxTokenBytes));
   CheckStatus(XML_ParseBuffer(P, static_cast<int>(Got), FEnded ? XML_TRUE : XML_FALSE));
 }
 
@@ -128,7 +130,8 @@ void TXmlPartReader::CheckStatus(int AStatus) {
     try {
       std::rethrow_exception(FHandlerError);
     } catch (const EXmlPartError& E) {
-      throw EXlsxError("the workbook is damaged: the part " + PartName() + " " + E.what());
+      // TRANSLATORS: {fault} is one of the faults that begin "has ...", such as "has a row inside a row".
+      throw EXlsxError(Format(Tr("the workbook is damaged: the part {part} {fault}"), PartName(), E.what()));
     }
   }
   if (AStatus == XML_STATUS_ERROR && !FFinished)
@@ -138,10 +141,10 @@ void TXmlPartReader::CheckStatus(int AStatus) {
 void TXmlPartReader::ThrowXmlError() {
   XML_Parser P = Parser(FParser.get());
   FFinished = true;
-  throw EXlsxError("the workbook is damaged: the part " + PartName() + " is not well-formed XML (line " +
-                   std::to_string(XML_GetCurrentLineNumber(P)) + ", column " +
-                   std::to_string(XML_GetCurrentColumnNumber(P)) + ": " +
-                   XML_ErrorString(XML_GetErrorCode(P)) + ")");
+  throw EXlsxError(Format(Tr("the workbook is damaged: the part {part} is not well-formed XML (line {line}, column "
+                             "{column}: {reason})"),
+                          PartName(), XML_GetCurrentLineNumber(P), XML_GetCurrentColumnNumber(P),
+                          XML_ErrorString(XML_GetErrorCode(P))));
 }
 
 } // namespace norvalto::lists::detail
