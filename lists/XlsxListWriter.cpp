@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace norvalto::lists {
@@ -62,6 +63,22 @@ bool IsUtf8(std::string_view Text) {
     At += Length;
   }
   return true;
+}
+
+// An open file without a name in Folder that can be opened again by its
+// /proc/self/fd path; -1 where the kernel or the file system has none.
+int OpenUnnamedFile(const std::filesystem::path& Folder) {
+#ifdef O_TMPFILE
+  const int Descriptor = open(Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (Descriptor < 0)
+    return -1;
+  if (access(("/proc/self/fd/" + std::to_string(Descriptor)).c_str(), W_OK) == 0)
+    return Descriptor;
+  close(Descriptor);
+#else
+  (void)Folder;
+#endif
+  return -1;
 }
 
 TXlsxCellKind KindOf(TListCellKind Kind) {
@@ -128,25 +145,41 @@ std::string SheetNameOf(const std::string& Path) {
 
 TXlsxListWriter::TXlsxListWriter(std::FILE* Out, std::string_view SheetName, bool KeepRowNumbers)
     : FOut(Out), FKeepRowNumbers(KeepRowNumbers) {
-  std::string Template = (std::filesystem::temp_directory_path() / "norvalto-XXXXXX.xlsx").string();
-  const int Descriptor = mkstemps(Template.data(), 5);
-  if (Descriptor < 0)
-    throw std::runtime_error(Format(Tr("cannot create a temporary file for the workbook: {reason}"),
-                                    std::strerror(errno)));
-  close(Descriptor);
-  FTemporary = Template;
+  const std::filesystem::path Folder = std::filesystem::temp_directory_path();
+  FTemporaryDescriptor = OpenUnnamedFile(Folder);
+  if (FTemporaryDescriptor >= 0) {
+    FTemporary = "/proc/self/fd/" + std::to_string(FTemporaryDescriptor);
+  } else {
+    std::string Template = (Folder / "norvalto-XXXXXX.xlsx").string();
+    const int Descriptor = mkstemps(Template.data(), 5);
+    if (Descriptor < 0)
+      throw std::runtime_error(Format(Tr("cannot create a temporary file for the workbook: {reason}"),
+                                      std::strerror(errno)));
+    close(Descriptor);
+    FTemporary = Template;
+  }
   try {
-    FWriter = std::make_unique<TXlsxWriter>(FTemporary, SheetName);
+    FWriter = std::make_unique<TXlsxWriter>(FTemporary, SheetName, Folder);
   } catch (const EXlsxError& E) {
-    std::filesystem::remove(FTemporary);
+    RemoveTemporary();
     throw std::runtime_error(E.what());
   }
 }
 
 TXlsxListWriter::~TXlsxListWriter() {
   FWriter.reset();
-  std::error_code Ignored;
-  std::filesystem::remove(FTemporary, Ignored);
+  RemoveTemporary();
+}
+
+void TXlsxListWriter::RemoveTemporary() {
+  if (FTemporaryDescriptor >= 0) {
+    close(FTemporaryDescriptor);
+    FTemporaryDescriptor = -1;
+  } else if (!FTemporary.empty()) {
+    std::error_code Ignored;
+    std::filesystem::remove(FTemporary, Ignored);
+  }
+  FTemporary.clear();
 }
 
 void TXlsxListWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cells) {
@@ -205,21 +238,33 @@ void TXlsxListWriter::Finish() {
   } catch (const EXlsxError& E) {
     throw std::runtime_error(E.what());
   }
-  std::FILE* In = std::fopen(FTemporary.c_str(), "rb");
-  if (In == nullptr)
+  // Read from the start through a descriptor of its own: libxlsxwriter
+  // opened the file again by its path and wrote it whole.
+  const int In = open(FTemporary.c_str(), O_RDONLY | O_CLOEXEC);
+  if (In < 0)
     throw std::runtime_error(Format(Tr("cannot read the workbook written: {reason}"), std::strerror(errno)));
   std::string Block(std::size_t{1} << 20, '\0');
   bool Failed = false;
-  while (std::size_t Got = std::fread(Block.data(), 1, Block.size(), In))
-    if (std::fwrite(Block.data(), 1, Got, FOut) != Got) {
-      Failed = true;
+  int Error = 0;
+  for (;;) {
+    const ssize_t Got = read(In, Block.data(), Block.size());
+    if (Got < 0 && errno == EINTR)
+      continue;
+    if (Got <= 0) {
+      Failed = Got < 0;
+      Error = errno;
       break;
     }
-  const int Error = errno;
-  Failed = Failed || std::ferror(In);
-  std::fclose(In);
+    if (std::fwrite(Block.data(), 1, static_cast<std::size_t>(Got), FOut) != static_cast<std::size_t>(Got)) {
+      Failed = true;
+      Error = errno;
+      break;
+    }
+  }
+  close(In);
   if (Failed)
     throw std::runtime_error(Format(Tr("cannot write the output: {reason}"), std::strerror(Error)));
+  RemoveTemporary();
 }
 
 } // namespace norvalto::lists

@@ -96,13 +96,16 @@ const std::string& WithLiteralEscapes(const std::string& AText, std::string& ASc
 
 } // namespace
 
-TXlsxWriter::TXlsxWriter(const std::filesystem::path& APath, std::string_view ASheetName) : FPath(APath) {
+TXlsxWriter::TXlsxWriter(const std::filesystem::path& APath, std::string_view ASheetName,
+                         const std::filesystem::path& ATemporaryFolder)
+    : FPath(APath), FTemporaryFolder(ATemporaryFolder.string()) {
   // Checked before libxlsxwriter is asked for anything, which would take the
   // empty name for "Sheet1".
   if (ASheetName.empty())
     throw EXlsxError(Tr("cannot make a sheet without a name"));
   lxw_workbook_options Options{};
   Options.constant_memory = LXW_TRUE;
+  Options.tmpdir = FTemporaryFolder.empty() ? nullptr : FTemporaryFolder.data();
   FWorkbook = workbook_new_opt(FPath.c_str(), &Options);
   if (FWorkbook == nullptr)
     throw EXlsxError(Format(Tr(OutOfMemoryMessage), FPath.string()));

@@ -35,13 +35,14 @@ namespace norvalto::lists {
 
 class TXlsxWriter {
 public:
-  // Until Close, libxlsxwriter keeps the sheet's XML in temporary files of
-  // the system's (tmpfile(3): /tmp, whatever TMPDIR says, in Debian's build,
-  // which ignores the tmpdir option), as large as the sheet's XML; each is
-  // deleted as soon as it is made, so none is left behind, not even by a
-  // crash. Throws EXlsxError for a sheet name a spreadsheet cannot take
-  // (empty, over 31 characters, one of []:*?/\).
-  TXlsxWriter(const std::filesystem::path& APath, std::string_view ASheetName);
+  // Until Close, libxlsxwriter keeps the sheet's XML in temporary files in
+  // ATemporaryFolder (empty: libxlsxwriter's choice, /tmp), as large as the
+  // sheet's XML; each is unlinked as soon as it is made, so none is left
+  // behind, not even by a kill. The file at APath is opened only by Close.
+  // Throws EXlsxError for a sheet name a spreadsheet cannot take (empty, over
+  // 31 characters, one of []:*?/\).
+  TXlsxWriter(const std::filesystem::path& APath, std::string_view ASheetName,
+              const std::filesystem::path& ATemporaryFolder = {});
   // Without Close, nothing is written and the temporary files go.
   ~TXlsxWriter();
   TXlsxWriter(const TXlsxWriter&) = delete;
@@ -56,6 +57,7 @@ public:
 
 private:
   std::filesystem::path FPath;
+  std::string FTemporaryFolder; // libxlsxwriter's tmpdir, alive as long as the workbook
   lxw_workbook* FWorkbook = nullptr;
   lxw_worksheet* FSheet = nullptr;
   lxw_format* FTextFormat = nullptr;

@@ -2,12 +2,21 @@
 // what constant-memory mode cannot take is refused with a clear error.
 #include "XlsxTestSupport.h"
 
+#include "lists/ListConvert.h"
+#include "lists/ListFile.h"
+#include "lists/XlsxListWriter.h"
 #include "lists/XlsxReader.h"
 #include "lists/XlsxWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,6 +166,92 @@ TEST(XlsxWriter, WritesNothingWithoutClose) {
     Writer.WriteRow({1, {Text("a")}});
   }
   EXPECT_TRUE(std::filesystem::is_empty(Folder.Path()));
+}
+
+// The temporary files of a workbook being written, the list writer's and
+// libxlsxwriter's, lie in the system's temporary folder (TMPDIR here) with
+// no name, so that none is left there however the run ends: finished,
+// abandoned, refused, cancelled, or killed (nothing named is there while it
+// runs).
+class XlsxTemporaryFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (const char* Old = std::getenv("TMPDIR"))
+      FOldTmpdir = Old;
+    setenv("TMPDIR", FTemporary.Path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (FOldTmpdir)
+      setenv("TMPDIR", FOldTmpdir->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+  bool NothingLeft() const { return std::filesystem::is_empty(FTemporary.Path()); }
+
+  TTemporaryFolder FTemporary;
+  TTemporaryFolder FOutput;
+
+private:
+  std::optional<std::string> FOldTmpdir;
+};
+
+enum class TEnd { Finished, Abandoned, Refused };
+
+struct TEndRow {
+  const char* Name;
+  TEnd End;
+};
+
+void PrintTo(const TEndRow& ARow, std::ostream* AOs) { *AOs << ARow.Name; }
+
+class XlsxListWriterEnds : public XlsxTemporaryFiles, public ::testing::WithParamInterface<TEndRow> {};
+
+TEST_P(XlsxListWriterEnds, LeaveNoTemporaryFile) {
+  std::FILE* Out = std::fopen((FOutput.Path() / "out.xlsx").c_str(), "wb");
+  ASSERT_NE(Out, nullptr);
+  {
+    TXlsxListWriter Writer(Out, "Clienti", false);
+    TListRow Row;
+    Row.Cells = {TListCell{TListCellKind::Text, false, false, "05428"}};
+    Row.CellCount = 1;
+    const TOutputCell Cells[] = {{TOutputCell::TSource::Input, 0, {}},
+                                 {TOutputCell::TSource::New, 0, "IT60X0542811101000000123456"}};
+    for (int I = 0; I < 1000; ++I)
+      Writer.Write(Row, Cells);
+    EXPECT_TRUE(NothingLeft()) << "a file with a name while the workbook is written";
+    switch (GetParam().End) {
+    case TEnd::Finished:
+      Writer.Finish();
+      break;
+    case TEnd::Abandoned:
+      break;
+    case TEnd::Refused:
+      Row.Cells[0] = TListCell{TListCellKind::Number, false, false, "not a number"};
+      EXPECT_THROW(Writer.Write(Row, Cells), std::runtime_error);
+      break;
+    }
+  }
+  std::fclose(Out);
+  EXPECT_TRUE(NothingLeft());
+  if (GetParam().End == TEnd::Finished) {
+    EXPECT_EQ(ReadRows(FOutput.Path() / "out.xlsx", "Clienti").size(), 1000u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, XlsxListWriterEnds,
+                         ::testing::Values(TEndRow{"Finished", TEnd::Finished}, TEndRow{"Abandoned", TEnd::Abandoned},
+                                           TEndRow{"Refused", TEnd::Refused}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(XlsxTemporaryFiles, ACancelledConversionLeavesNoFileAnywhere) {
+  const std::filesystem::path Input = FOutput.Path() / "clienti.csv";
+  std::ofstream(Input) << "ABI;CAB;Conto\n05428;11101;123456\n";
+  const std::atomic<bool> Cancel{true};
+  EXPECT_THROW(ConvertFile(Input.string(), (FOutput.Path() / "clienti-iban.xlsx").string(), {}, nullptr, &Cancel),
+               EConvertCancelled);
+  EXPECT_TRUE(NothingLeft());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FOutput.Path()), std::filesystem::directory_iterator()),
+            1); // the list alone
 }
 
 } // namespace
