@@ -24,7 +24,7 @@ if [[ ! -f "$out/wasm/CMakeCache.txt" ]]; then
     -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
 fi
-targets=(norvalto_web)
+targets=(norvalto_web norvalto_web_lists_module)
 if [[ "${1:-}" == "--tests" ]]; then
   # The engine's, its layer's and the page's unit tests, whose programs are
   # named as their tests; the fuzz replays read their corpus from disk,

@@ -25,6 +25,10 @@ const sources = new Map([
   ['manifest.webmanifest', join(siteSources, 'manifest.webmanifest')],
   ['norvalto-engine.js', join(engineDir, 'norvalto-engine.js')],
   ['norvalto-engine.wasm', join(engineDir, 'norvalto-engine.wasm')],
+  // The list conversion, loaded by the worker js/list-worker.js only when
+  // a list is converted.
+  ['norvalto-lists.js', join(engineDir, 'norvalto-lists.js')],
+  ['norvalto-lists.wasm', join(engineDir, 'norvalto-lists.wasm')],
   ['vesperon-logo.jpg', join(root, 'app', 'resources', 'pictures', 'vesperon-logo.jpg')],
   ['norvalto.svg', join(root, 'app', 'resources', 'glyphs', 'norvalto.svg')],
   ['norvalto-128.png', join(root, 'app', 'resources', 'glyphs', 'norvalto-128.png')],
@@ -46,7 +50,10 @@ sources.delete('index.html');
 
 rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
-for (const [name, source] of sources) copyFileSync(source, join(site, name));
+for (const [name, source] of sources) {
+  mkdirSync(dirname(join(site, name)), { recursive: true });
+  copyFileSync(source, join(site, name));
+}
 writeFileSync(join(site, 'index.html'), index);
 writeFileSync(join(site, 'norvalto.js'), script);
 sources.set('index.html', '').set('norvalto.js', '');

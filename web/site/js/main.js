@@ -15,11 +15,13 @@
     return bytes;
   }
 
-  const engineReady = Norvalto.loadEngine(inlineWasm());
+  const wasmInline = inlineWasm();
+  const engineReady = Norvalto.loadEngine(wasmInline);
 
   function setUpPage() {
     Norvalto.setUpCalculator(engineReady);
     Norvalto.setUpVerification(engineReady);
+    Norvalto.setUpConverter({ singleFile: wasmInline !== undefined });
 
     const info = document.getElementById('info');
     const infoButton = document.getElementById('info-button');

@@ -1,0 +1,32 @@
+#pragma once
+
+// Converti elenco: a list held in memory converted by the list library as
+// norvalto-cli convert converts a file of it in an Italian locale (lists/
+// ListConvert.h's rules, the CSV or UTF-16 CSV reader and writer of the
+// same format), into memory. A workbook (XLSX) is refused: the page has no
+// zip and XML libraries.
+
+#include "lists/ListConvert.h"
+
+#include <string>
+#include <string_view>
+
+namespace norvalto::web {
+
+enum class TListKind { Csv, Utf16Csv, Xlsx };
+
+// The kind of list from its first bytes, as the command line tells it: a
+// zip archive is a workbook, a UTF-16 byte order mark a Unicode text,
+// anything else CSV (whose reader refuses what is not text).
+TListKind ListKindOf(std::string_view FirstBytes);
+
+struct TListConversion {
+  bool Done = false;
+  std::string Output;            // the converted list, when Done
+  lists::TConvertSummary Summary; // when Done
+  std::string Message;           // why not, when not Done (Italian, UTF-8)
+};
+
+TListConversion ConvertListBytes(std::string_view Input, lists::TConvertProgress* Progress = nullptr);
+
+} // namespace norvalto::web

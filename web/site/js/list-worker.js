@@ -1,0 +1,50 @@
+'use strict';
+// The list conversion, off the page's thread: the list library compiled to
+// WebAssembly (norvalto-lists.js) converts the file as norvalto-cli convert
+// does in an Italian locale. Messages in: { file: File }. Messages out:
+// { kind: 'progress', bytesRead, total, rows } while it runs, then
+// { kind: 'done', name, bytes, counts } or { kind: 'refused', message }.
+// Annulla ends the worker: nothing of the conversion is left.
+importScripts('../norvalto-lists.js');
+
+// A list as the window saves it: <name>-iban.<ext>, the input's extension
+// (.csv when it has none).
+function outputName(input) {
+  const dot = input.lastIndexOf('.');
+  const stem = dot > 0 ? input.slice(0, dot) : input;
+  const extension = dot > 0 ? input.slice(dot) : '.csv';
+  return `${stem}-iban${extension}`;
+}
+
+const moduleReady = fetch('../norvalto-lists.wasm')
+  .then((response) => {
+    if (!response.ok) throw new Error(`norvalto-lists.wasm: ${response.status}`);
+    return response.arrayBuffer();
+  })
+  .then((bytes) => NorvaltoLists({ wasmBinary: new Uint8Array(bytes) }));
+
+self.onmessage = async ({ data }) => {
+  try {
+    const module = await moduleReady;
+    const input = new Uint8Array(await data.file.arrayBuffer());
+    const pointer = module._malloc(Math.max(input.length, 1));
+    module.HEAPU8.set(input, pointer);
+    let done;
+    try {
+      done = module._norvalto_convert_list(pointer, input.length) === 1;
+    } finally {
+      module._free(pointer);
+    }
+    const text = module.UTF8ToString(module._norvalto_list_text());
+    if (!done) {
+      postMessage({ kind: 'refused', message: text });
+      return;
+    }
+    const start = module._norvalto_list_output();
+    const bytes = module.HEAPU8.slice(start, start + module._norvalto_list_output_size());
+    const [rows, ibans, errors, notes] = text.split(' ').map(Number);
+    postMessage({ kind: 'done', name: outputName(data.file.name), bytes, counts: { rows, ibans, errors, notes } }, [bytes.buffer]);
+  } catch (error) {
+    postMessage({ kind: 'refused', message: `Errore interno della conversione: ${error && error.message ? error.message : error}` });
+  }
+};

@@ -1,0 +1,123 @@
+// Converti elenco as a person uses it: a list chosen, converted in the
+// page's worker with a progress bar, its counts, and a download with the
+// very bytes norvalto-cli convert writes for it in an Italian locale;
+// Annulla; a workbook refused.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, beforeEach, describe, test } from 'node:test';
+import { accessibilityViolations, launchBrowser, openPage, serveFolder, siteDir, text } from './support.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, '..', '..');
+const cli = process.env.NORVALTO_CLI ?? join(root, 'build', 'cli', 'norvalto-cli');
+const listFixtures = join(root, 'tests', 'lists', 'fixtures');
+
+let browser;
+let server;
+let page;
+let scratch;
+
+before(async () => {
+  scratch = mkdtempSync(join(tmpdir(), 'norvalto-web-lists-'));
+  server = await serveFolder(siteDir);
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+beforeEach(async () => {
+  await page?.close();
+  page = await openPage(browser, server.url);
+});
+
+async function choose(file) {
+  const input = await page.$('#elenco');
+  await input.uploadFile(file);
+}
+
+// Scarica il risultato clicked, as a person does: the file the browser
+// saves, its name and bytes.
+async function download() {
+  await page.waitForSelector('#download:not([hidden])');
+  const folder = mkdtempSync(join(scratch, 'download-'));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  await page.click('#download');
+  for (let waited = 0; ; waited += 100) {
+    const names = readdirSync(folder).filter((name) => !name.endsWith('.crdownload'));
+    if (names.length === 1) return { name: names[0], bytes: readFileSync(join(folder, names[0])) };
+    if (waited > 20000) throw new Error('no download');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// What the command line writes for the file, in an Italian locale.
+function cliOutput(file) {
+  const out = join(scratch, `cli-${basename(file)}`);
+  try {
+    execFileSync(cli, ['convert', file, '-o', out], { env: { ...process.env, LC_ALL: 'it_IT.UTF-8' }, stdio: ['ignore', 'ignore', 'ignore'] });
+  } catch (error) {
+    if (error.status !== 1) throw error; // 1: some rows had errors, the list is written
+  }
+  return readFileSync(out);
+}
+
+describe('a list converted as the command line converts it', { skip: !existsSync(cli) && `no norvalto-cli at ${cli}` }, () => {
+  const cases = [
+    // Quoted fields with the delimiter, doubled quotes and a line break,
+    // a title row, a blank line, errors, notes, cells beyond the header, CR LF.
+    ['CSV with quotes, errors and notes', join(here, 'fixtures', 'clienti.csv'), 'clienti-iban.csv',
+      'Righe convertite: 6; IBAN: 3; righe con errori: 3; righe con note: 2.'],
+    ['Unicode text (UTF-16 LE) of a spreadsheet', join(listFixtures, 'gnumeric-office-accounts-utf16le.txt'), 'gnumeric-office-accounts-utf16le-iban.txt', null],
+  ];
+  for (const [name, file, downloadName, counts] of cases) {
+    test(name, async () => {
+      await choose(file);
+      await page.click('#converti');
+      const result = await download();
+      assert.equal(result.name, downloadName);
+      assert.ok(result.bytes.equals(cliOutput(file)), 'the download differs from norvalto-cli convert\'s output');
+      if (counts) assert.equal(await text(page, '#conversion-text'), counts);
+      assert.equal(await page.$eval('#progress-row', (row) => row.hidden), true, 'the progress bar goes when done');
+      assert.deepEqual(page.errors, []);
+    });
+  }
+});
+
+test('a workbook is refused with what to do instead, and no download', async () => {
+  await choose(join(listFixtures, 'libreoffice-accounts.xlsx'));
+  await page.click('#converti');
+  await page.waitForFunction(() => document.getElementById('conversion-text').className === 'refused');
+  assert.match(await text(page, '#conversion-text'), /^Elenco non convertito: le cartelle XLSX non si convertono in questa pagina: salvare il foglio come CSV/);
+  assert.equal(await page.$eval('#download', (link) => link.hidden), true);
+});
+
+test('Converti without a list says to choose one', async () => {
+  await page.click('#converti');
+  assert.equal(await text(page, '#conversion-text'), 'Scegliere prima un elenco da convertire.');
+});
+
+test('Annulla stops a long conversion and offers no download; the status is announced and audited', async () => {
+  const big = join(scratch, 'grande.csv');
+  const rows = ['ABI;CAB;Conto'];
+  for (let i = 0; i < 600000; ++i) rows.push(`05428;11101;${i}`);
+  writeFileSync(big, rows.join('\r\n') + '\r\n');
+  await choose(big);
+  await page.click('#converti');
+  await page.waitForSelector('#progress-row:not([hidden]) [role="progressbar"], #progress-row:not([hidden]) progress');
+  await page.waitForFunction(() => document.getElementById('progress').value > 0);
+  await page.click('#annulla');
+  assert.equal(await text(page, '#conversion-text'), 'Conversione annullata: nessun file scritto.');
+  assert.equal(await page.$eval('#progress-row', (row) => row.hidden), true);
+  // The worker is gone: nothing it had under way can still offer a file.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  assert.equal(await page.$eval('#download', (link) => link.hidden), true);
+  assert.equal(await page.$eval('#converti', (button) => button.disabled), false);
+  assert.deepEqual(await accessibilityViolations(page), [], 'axe-core, after Annulla');
+});
