@@ -39,3 +39,35 @@ rm -f "${packages[@]}"
 # lintian overrides (packaging/debian/).
 lintian --fail-on error "${packages[@]}"
 printf '%s\n' "${packages[@]}"
+
+# The web page: norvalto-web-<version>.zip of the site (scripts/build-web.sh),
+# for any static host. The version is the one norvalto --version prints; the
+# archive's entries are sorted and dated SOURCE_DATE_EPOCH, so that it too
+# comes out the same byte for byte.
+bash "$root/scripts/build-web.sh" >/dev/null
+web="${NORVALTO_WEB_BUILD_DIR:-$root/build-web}"
+web_version="$(sed -n 's/^#define NORVALTO_VERSION "\(.*\)"$/\1/p' "$web/wasm/platform/core/include/norvalto/Version.h")"
+zip_file="$build/norvalto-web-${web_version}.zip"
+python3 - "$web/site" "$zip_file" <<'PY'
+import os, sys, time, zipfile
+site, out = sys.argv[1], sys.argv[2]
+stamp = time.gmtime(max(int(os.environ["SOURCE_DATE_EPOCH"]), 315532800))[:6]  # zip dates begin in 1980
+with zipfile.ZipFile(out + ".part", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
+    for folder, dirs, files in os.walk(site):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            entry = zipfile.ZipInfo(os.path.relpath(path, site), stamp)
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            entry.external_attr = 0o644 << 16
+            with open(path, "rb") as source:
+                archive.writestr(entry, source.read())
+os.replace(out + ".part", out)
+PY
+# The archive opens and holds the site as built, index.html at its top.
+check="$(mktemp -d)"
+trap 'rm -rf "$check"' EXIT
+python3 -m zipfile -e "$zip_file" "$check"
+[[ -f "$check/index.html" ]] || { echo "package.sh: $zip_file has no index.html" >&2; exit 1; }
+diff -r "$web/site" "$check" >/dev/null || { echo "package.sh: $zip_file differs from $web/site" >&2; exit 1; }
+printf '%s\n' "$zip_file"
