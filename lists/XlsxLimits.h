@@ -20,8 +20,9 @@ inline constexpr std::uint64_t XlsxMaxPartBytes = std::uint64_t{2} << 30;
 inline constexpr std::uint64_t XlsxMaxRatio = 200;
 inline constexpr std::uint64_t XlsxRatioFreeBytes = std::uint64_t{1} << 20;
 
-// The shared strings are the one part held in memory: their text and an
-// offset for each, 512 MiB at most.
+// The shared strings are the one part held in memory: their text, a length
+// before each and a position for every 16th, 512 MiB at most. A workbook of
+// a million rows of four different texts takes some 41 MiB of it.
 inline constexpr std::uint64_t XlsxMaxSharedStringBytes = std::uint64_t{512} << 20;
 
 // One cell's text, and one row's text together. Excel's own limit is 32,767

@@ -103,9 +103,34 @@ void DecodeXstring(std::string& AText) {
 
 namespace {
 
-constexpr std::uint32_t BlockShift = 20;
+constexpr std::uint32_t BlockShift = 21;
 constexpr std::uint32_t BlockBytes = std::uint32_t{1} << BlockShift;
-static_assert(XlsxMaxCellBytes <= BlockBytes, "a string fits in a block");
+constexpr std::size_t GroupShift = 4; // a position kept for every 16th string
+// A length takes at most 3 bytes (7 bits each) before its string.
+static_assert(XlsxMaxCellBytes < (std::size_t{1} << 21) && XlsxMaxCellBytes + 3 < BlockBytes,
+              "a string and its length fit in a block");
+
+// The length of a string, one more than it so that 0 ends a block, in 7-bit
+// groups, low first; the high bit says another group follows.
+std::size_t PutLength(char* AAt, std::uint32_t ALength) {
+  std::uint32_t Value = ALength + 1;
+  std::size_t Bytes = 0;
+  for (; Value >= 0x80; Value >>= 7)
+    AAt[Bytes++] = static_cast<char>(0x80 | (Value & 0x7F));
+  AAt[Bytes++] = static_cast<char>(Value);
+  return Bytes;
+}
+
+// Reads a length put by PutLength; 0 is the end of the block.
+std::uint32_t GetLength(const char*& AAt) {
+  std::uint32_t Value = 0;
+  for (int Shift = 0;; Shift += 7) {
+    const auto Byte = static_cast<unsigned char>(*AAt++);
+    Value |= static_cast<std::uint32_t>(Byte & 0x7F) << Shift;
+    if ((Byte & 0x80) == 0)
+      return Value;
+  }
+}
 
 class TSharedStringsHandler final : public TXmlHandler {
 public:
@@ -145,45 +170,59 @@ private:
 
 void TXlsxSharedStrings::Load(const TXlsxArchive& AArchive, const std::string& APartName) {
   FBlocks.clear();
-  FEnds.clear();
+  FGroups.clear();
+  FUsed = 0;
+  FSize = 0;
   TSharedStringsHandler Handler([this](std::string_view AString) { Add(AString); });
   TXmlPartReader Reader(AArchive, APartName, Handler);
   Reader.Run();
-  FEnds.shrink_to_fit();
+  FGroups.shrink_to_fit();
 }
 
 void TXlsxSharedStrings::Add(std::string_view AString) {
-  std::uint32_t End = FEnds.empty() ? 0 : FEnds.back();
   const auto Size = static_cast<std::uint32_t>(AString.size());
-  const std::uint32_t Used = End & (BlockBytes - 1);
-  // A block filled to its last byte leaves End at the start of the next one.
-  const bool NewBlock = Size > 0 && (FBlocks.empty() || Used + Size > BlockBytes || (End > 0 && Used == 0));
-  // What the table holds in memory, blocks and ends, is what the limit counts.
+  const std::uint32_t Need = Size + 3;
+  std::uint32_t Offset = FUsed & (BlockBytes - 1);
+  // A block filled to its last byte leaves FUsed at the start of the next one.
+  const bool NewBlock = FBlocks.empty() || Offset + Need > BlockBytes || (FUsed > 0 && Offset == 0);
+  // What the table holds in memory, blocks and positions, is what the limit counts.
   const std::uint64_t Bytes = (FBlocks.size() + (NewBlock ? 1 : 0)) * std::uint64_t{BlockBytes} +
-                              (FEnds.size() + 1) * sizeof(std::uint32_t);
+                              ((FSize >> GroupShift) + 1) * sizeof(std::uint32_t);
   if (Bytes > XlsxMaxSharedStringBytes)
     throw EXlsxError(Format(Tr("the workbook is refused: its shared strings take more than {size} MiB"),
                             XlsxMaxSharedStringBytes >> 20));
   if (NewBlock) {
+    if (!FBlocks.empty() && Offset > 0)
+      FBlocks.back()[Offset] = '\0'; // Offset + Need > BlockBytes leaves room for it
     FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
-    End = static_cast<std::uint32_t>(FBlocks.size() - 1) << BlockShift;
+    FUsed = static_cast<std::uint32_t>(FBlocks.size() - 1) << BlockShift;
+    Offset = 0;
   }
+  if ((FSize & ((std::size_t{1} << GroupShift) - 1)) == 0)
+    FGroups.push_back(FUsed);
+  char* At = FBlocks.back().get() + Offset;
+  const std::size_t LengthBytes = PutLength(At, Size);
   if (Size > 0)
-    std::memcpy(FBlocks.back().get() + (End & (BlockBytes - 1)), AString.data(), Size);
-  FEnds.push_back(End + Size);
+    std::memcpy(At + LengthBytes, AString.data(), Size);
+  FUsed += static_cast<std::uint32_t>(LengthBytes + Size);
+  ++FSize;
 }
 
 std::string_view TXlsxSharedStrings::At(std::size_t AIndex) const {
-  const std::uint32_t End = FEnds[AIndex];
-  if (End == 0)
-    return {};
-  // The block holds the string's last byte; the string starts where the one
-  // before it ended, or at the block's start when it moved to a new block.
-  const std::uint32_t Block = (End - 1) >> BlockShift;
-  const std::uint32_t BlockStart = Block << BlockShift;
-  const std::uint32_t Previous = AIndex == 0 ? 0 : FEnds[AIndex - 1];
-  const std::uint32_t Begin = Previous > BlockStart ? Previous : BlockStart;
-  return {FBlocks[Block].get() + (Begin - BlockStart), End - Begin};
+  std::uint32_t Position = FGroups[AIndex >> GroupShift];
+  for (std::size_t Skip = AIndex & ((std::size_t{1} << GroupShift) - 1);;) {
+    const char* Block = FBlocks[Position >> BlockShift].get();
+    const char* At = Block + (Position & (BlockBytes - 1));
+    const std::uint32_t Length = GetLength(At);
+    if (Length == 0) { // the block's strings end here and go on in the next
+      Position = ((Position >> BlockShift) + 1) << BlockShift;
+      continue;
+    }
+    if (Skip-- == 0)
+      return {At, Length - 1};
+    // Past this string; after one that fills its block, the next block's start.
+    Position = (Position & ~(BlockBytes - 1)) + static_cast<std::uint32_t>(At - Block) + (Length - 1);
+  }
 }
 
 } // namespace norvalto::lists::detail

@@ -2,9 +2,12 @@
 
 // The shared strings of a workbook (xl/sharedStrings.xml), the one part the
 // reader must hold whole, since any cell may point at any string: kept as
-// blocks of text of 1 MiB with the end of each string, not as a string each.
-// Blocks, not one growing text, so the table is never copied as it grows: a
-// million rows of unique names and codes take some 35 MiB, not twice that.
+// blocks of text of 2 MiB, each string after its length (one byte up to 127
+// characters), with where every 16th string starts, not as a string each.
+// Blocks, not one growing text, so the table is never copied as it grows; a
+// length byte and a quarter of a byte of position per string, not eight, so
+// that a million rows of four texts each, all different, take some 41 MiB
+// of table for their 36 MiB of text.
 // Used by the reader only.
 
 #include "lists/XlsxArchive.h"
@@ -43,7 +46,7 @@ class TXlsxSharedStrings {
 public:
   // Throws EXlsxError when the part is damaged or over XlsxMaxSharedStringBytes.
   void Load(const TXlsxArchive& AArchive, const std::string& APartName);
-  std::size_t Size() const { return FEnds.size(); }
+  std::size_t Size() const { return FSize; }
   // AIndex < Size().
   std::string_view At(std::size_t AIndex) const;
 
@@ -52,10 +55,13 @@ private:
   void Add(std::string_view AString);
 
   // A string never spans two blocks: one that does not fit in what is left
-  // of a block starts the next, and the rest of the block stays unused.
-  // FEnds[i] is where string i ends, counted as if every block were full.
+  // of a block starts the next, and a zero byte ends the block's strings.
+  // FGroups[i] is where string 16 i starts, counted as if every block were
+  // full; the strings after it follow one another.
   std::vector<std::unique_ptr<char[]>> FBlocks;
-  std::vector<std::uint32_t> FEnds;
+  std::vector<std::uint32_t> FGroups;
+  std::uint32_t FUsed = 0; // where the next string goes, counted so
+  std::size_t FSize = 0;
 };
 
 } // namespace norvalto::lists::detail

@@ -127,37 +127,55 @@ TEST(XlsxReader, StreamsALongSheetRowByRow) {
   EXPECT_FALSE(Reader.ReadRow(Row));
 }
 
-// The table is kept in blocks of 1 MiB: strings of every length, empty ones
-// and one of the largest a cell may hold, cross their ends and come back whole.
-TEST(XlsxReader, KeepsSharedStringsAcrossTheTablesBlocks) {
-  // Letters of a simple generator, so the part compresses as text does, not
-  // as the zip bomb it would be made of one letter.
-  std::uint32_t Seed = 1;
-  const auto Letters = [&](std::size_t ALength) {
-    std::string Text(ALength, ' ');
-    for (char& Letter : Text) {
-      Seed = Seed * 1664525u + 1013904223u;
-      Letter = static_cast<char>('a' + (Seed >> 24) % 26);
-    }
-    return Text;
-  };
-  std::vector<std::string> Strings;
-  for (std::size_t Index = 0; Index < 3000; ++Index)
-    Strings.push_back(Letters(Index % 7 == 0 ? 0 : Index * 397 % 1500));
-  Strings.insert(Strings.begin() + 1500, Letters(XlsxMaxCellBytes));
+// Letters of a simple generator, so that a part compresses as text does, not
+// as the zip bomb it would be made of one letter.
+std::string Letters(std::size_t ALength) {
+  static std::uint32_t Seed = 1;
+  std::string Text(ALength, ' ');
+  for (char& Letter : Text) {
+    Seed = Seed * 1664525u + 1013904223u;
+    Letter = static_cast<char>('a' + (Seed >> 24) % 26);
+  }
+  return Text;
+}
+
+// Every string of the table read back through a sheet that points at each.
+void ExpectSharedStringsBack(const std::vector<std::string>& AStrings) {
   std::vector<std::string> Items;
   std::string SheetData;
-  for (std::size_t Index = 0; Index < Strings.size(); ++Index) {
-    Items.push_back("<t>" + Strings[Index] + "</t>");
+  for (std::size_t Index = 0; Index < AStrings.size(); ++Index) {
+    Items.push_back("<t>" + AStrings[Index] + "</t>");
     SheetData += "<row><c t=\"s\"><v>" + std::to_string(Index) + "</v></c></row>";
   }
   TXlsxReader Reader = TXlsxReader::FromBytes(Workbook(SheetData, Items));
   TXlsxRow Row;
-  for (const std::string& String : Strings) {
+  for (const std::string& String : AStrings) {
     ASSERT_TRUE(Reader.ReadRow(Row));
     ASSERT_EQ(Row.Cells.at(0).Text, String) << "row " << Row.Number;
   }
   EXPECT_FALSE(Reader.ReadRow(Row));
+}
+
+// The table is kept in blocks of 2 MiB, each string after its length:
+// strings of every length, empty ones and one of the largest a cell may
+// hold, cross the blocks' ends and come back whole.
+TEST(XlsxReader, KeepsSharedStringsAcrossTheTablesBlocks) {
+  std::vector<std::string> Strings;
+  for (std::size_t Index = 0; Index < 6000; ++Index)
+    Strings.push_back(Letters(Index % 7 == 0 ? 0 : Index * 397 % 1500));
+  Strings.insert(Strings.begin() + 1500, Letters(XlsxMaxCellBytes));
+  ExpectSharedStringsBack(Strings);
+}
+
+// The largest string (a length of 3 bytes and 1 MiB) and one 6 bytes shorter
+// fill the first block to its last byte; the strings after them, in the same
+// group of 16, are found at the next block's start.
+TEST(XlsxReader, KeepsSharedStringsAfterABlockFilledToItsEnd) {
+  ExpectSharedStringsBack({Letters(XlsxMaxCellBytes), Letters(XlsxMaxCellBytes - 6), "next", "", "after"});
+}
+
+TEST(XlsxReader, KeepsSharedStringsLongerThanOneLengthByte) {
+  ExpectSharedStringsBack({"a", Letters(126), Letters(127), Letters(128), Letters(16382), Letters(16383), "", "z"});
 }
 
 // ---- Sheets ----
