@@ -8,11 +8,14 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
 namespace norvalto::lists {
 
 namespace {
+
+constexpr std::size_t SheetBufferBytes = std::size_t{1} << 18;
 
 constexpr const char* OutOfMemoryMessage = NORVALTO_N_("cannot start the workbook {path}: out of memory");
 
@@ -124,6 +127,14 @@ TXlsxWriter::TXlsxWriter(const std::filesystem::path& APath, std::string_view AS
     throw EXlsxError(Format(Tr(OutOfMemoryMessage), FPath.string()));
   }
   format_set_num_format(FTextFormat, "@");
+  // In constant-memory mode every row is printed into the sheet's temporary
+  // file; a buffer larger than stdio's 4 KiB spares most of the write calls.
+  // glibc takes no size without a buffer, so the buffer is ours; it outlives
+  // the file, which libxlsxwriter closes in workbook_close or _free.
+  if (FSheet->optimize_tmpfile != nullptr) {
+    FSheetBuffer = std::make_unique_for_overwrite<char[]>(SheetBufferBytes);
+    std::setvbuf(FSheet->optimize_tmpfile, FSheetBuffer.get(), _IOFBF, SheetBufferBytes);
+  }
 }
 
 TXlsxWriter::~TXlsxWriter() {

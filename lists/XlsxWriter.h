@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,7 @@ private:
   lxw_format* FTextFormat = nullptr;
   std::uint32_t FLastRow = 0;
   std::string FScratch;
+  std::unique_ptr<char[]> FSheetBuffer; // the stdio buffer of the sheet's temporary file
 };
 
 } // namespace norvalto::lists
