@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QStringDecoder>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -199,7 +200,27 @@ void TListResultModel::SetResult(TResultIndex AIndex) {
     FFile.setFileName(QString::fromStdString(FIndex.Path));
     static_cast<void>(FFile.open(QIODevice::ReadOnly));
   }
+  FShown = std::min(FIndex.Rows(), RowsAtOnce);
   endResetModel();
+  if (FShown < FIndex.Rows())
+    QTimer::singleShot(0, this, &TListResultModel::ShowMoreRows);
+}
+
+// A view takes time for every row it is told of (its header keeps each
+// row's height), about 55 ms for a million: the rows come in steps of
+// RowsAtOnce, each in its own turn of the event loop, so the window never
+// waits that long.
+void TListResultModel::ShowMoreRows() {
+  if (FShown >= FIndex.Rows())
+    return;
+  const std::size_t More = std::min(FIndex.Rows() - FShown, RowsAtOnce);
+  if (!FErrorsOnly)
+    beginInsertRows({}, static_cast<int>(FShown), static_cast<int>(FShown + More) - 1);
+  FShown += More;
+  if (!FErrorsOnly)
+    endInsertRows();
+  if (FShown < FIndex.Rows())
+    QTimer::singleShot(0, this, &TListResultModel::ShowMoreRows);
 }
 
 void TListResultModel::SetErrorsOnly(bool AValue) {
@@ -243,7 +264,7 @@ QString TListResultModel::Cell(int AFileRow, int AColumn) const {
 int TListResultModel::rowCount(const QModelIndex& AParent) const {
   if (AParent.isValid())
     return 0;
-  return static_cast<int>(FErrorsOnly ? FErrorView.size() : FIndex.Rows());
+  return static_cast<int>(FErrorsOnly ? FErrorView.size() : FShown);
 }
 
 int TListResultModel::columnCount(const QModelIndex& AParent) const {

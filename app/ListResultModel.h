@@ -74,11 +74,17 @@ public:
   QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
   QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
 
+  // Whether every row is in the view yet (a long result comes in steps).
+  bool AllShown() const { return FShown == FIndex.Rows(); }
+
 private:
+  static constexpr std::size_t RowsAtOnce = 100000;
+  void ShowMoreRows();
   const QStringList& Row(int AFileRow) const;
 
   TResultIndex FIndex;
   bool FErrorsOnly = false;
+  std::size_t FShown = 0; // rows the views know of, when not only the errors
   std::vector<std::uint32_t> FErrorView; // the header, then the error rows
   mutable QFile FFile;
   mutable QCache<int, QStringList> FRows{512};

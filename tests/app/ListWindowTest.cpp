@@ -221,6 +221,26 @@ TEST_F(ListWindowTest, CancelLeavesNoFile) {
   EXPECT_FALSE(Find<QPushButton>("SaveButton")->isEnabled());
 }
 
+// A long result reaches the table in steps, one per turn of the event loop;
+// "Solo righe con errori" switched on and off meanwhile loses no row.
+TEST_F(ListWindowTest, ALongResultReachesTheTableWhole) {
+  QByteArray Long = "ABI;CAB;Conto\n";
+  for (int I = 0; I < 250000; ++I)
+    Long += (I % 1000 == 3 ? "00000" : "05428") + QByteArray(";11101;") + QByteArray::number(100000 + I) + "\n";
+  Window->OpenFile(Write(QStringLiteral("lungo.csv"), Long));
+  Convert();
+  TListResultModel* Model = Window->ResultModel();
+  EXPECT_LT(Model->rowCount(), 250001);
+  auto* ErrorsOnly = Find<QCheckBox>("ErrorsOnlyCheck");
+  ErrorsOnly->click();
+  EXPECT_EQ(Model->rowCount(), 251);
+  ErrorsOnly->click();
+  ASSERT_TRUE(QTest::qWaitFor([Model] { return Model->AllShown(); }, 10000));
+  EXPECT_EQ(Model->rowCount(), 250001);
+  EXPECT_EQ(Model->data(Model->index(250000, 2)).toString(), QStringLiteral("349999"));
+  EXPECT_TRUE(Model->IsErrorRow(249004));
+}
+
 // What Saving writes is what norvalto-cli convert writes in an Italian locale.
 struct TSaveCase {
   const char* Name;
