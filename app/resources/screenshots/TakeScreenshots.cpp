@@ -1,7 +1,10 @@
 // Takes the screenshots that the AppStream metainfo lists, from the program's
-// own windows on a real X server: the main window after a calculation, then
-// the About window. Run through take-screenshots.sh (under Xvfb, so no window
-// manager frames or covers them); the PNGs are committed.
+// own windows on a real X server: the main window after a calculation, the
+// About window, then the window "Converti elenco" after converting a list.
+// Run through take-screenshots.sh (under Xvfb, so no window manager frames or
+// covers them) at 1x and 2x; the PNGs are committed.
+#include "app/ListWindow.h"
+#include "app/Main.h"
 #include "app/MakerSettings.h"
 #include "app/Norvalto.h"
 #include "qt/Application.h"
@@ -25,13 +28,14 @@ using namespace norvalto::qt;
 namespace {
 
 QString OutputFolder;
+QString Suffix; // "" at 1x, "-2x" at 2x
 int Failures = 0;
 
 // Reads the window's pixels back from the X server, web panel included, which
 // a widget's own grab() would leave blank.
 void Save(QWidget* AWindow, const char* AName) {
   const QPixmap Shot = AWindow->screen()->grabWindow(AWindow->winId());
-  const QString Path = QDir(OutputFolder).filePath(QString::fromLatin1(AName));
+  const QString Path = QDir(OutputFolder).filePath(QString::fromLatin1(AName) + Suffix + QStringLiteral(".png"));
   if (Shot.isNull() || !Shot.save(Path, "PNG")) {
     std::fprintf(stderr, "could not save %s\n", qPrintable(Path));
     ++Failures;
@@ -51,11 +55,13 @@ constexpr int PanelSettleMs = 4000;
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+  if (argc < 3 || argc > 4) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER LIST [SUFFIX]\n", argv[0]);
     return 2;
   }
   OutputFolder = QString::fromLocal8Bit(argv[1]);
+  const QString List = QString::fromLocal8Bit(argv[2]);
+  Suffix = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
   int Argc = 1;
   // Made here rather than by the program so that the timers below can start;
   // the program takes an application object that exists.
@@ -79,7 +85,7 @@ int main(int argc, char** argv) {
     Find<QLineEdit>(Main, "Edit3")->setText(QStringLiteral("123456"));
     Find<QPushButton>(Main, "BitBtn1")->click(); // CALCOLA IBAN
     QTimer::singleShot(PanelSettleMs, &Driver, [&, Main] {
-      Save(Main, "main-window.png");
+      Save(Main, "main-window");
       // INFO runs the About window modally: the next steps run in its loop.
       QTimer::singleShot(1000, &Driver, [&] {
         auto* About = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -88,11 +94,21 @@ int main(int argc, char** argv) {
           ++Failures;
           return;
         }
-        Save(About, "about.png");
+        Save(About, "about");
         About->reject();
       });
       Find<QPushButton>(Main, "BitBtn2")->click();
-      Main->close();
+      // The list window after a run, its first rows shown.
+      auto* Form = static_cast<TMainDFM*>(Main);
+      Form->OpenListWindow(List);
+      TListDFM* Lists = Form->ListDFM;
+      QObject::connect(Lists, &TListDFM::RunEnded, &Driver, [&, Main, Lists] {
+        QTimer::singleShot(1000, &Driver, [&, Main, Lists] {
+          Save(Lists, "list-window");
+          Main->close();
+        });
+      });
+      QTimer::singleShot(500, &Driver, [Lists] { Lists->findChild<QPushButton*>(QStringLiteral("ConvertButton"))->click(); });
     });
   };
   QTimer::singleShot(0, &Driver, WhenShown);
