@@ -19,11 +19,10 @@ export NODE_PATH=/usr/share/nodejs
 export NORVALTO_WASM_TESTS='^(bank_test|bank_fill_readers_test|bank_.*_test|platform_core_test|web_.*_test)$'
 # emcmake would also pass node an option that today's node refuses
 # (--experimental-wasm-threads): the toolchain file and node are given here.
-if [[ ! -f "$out/wasm/CMakeCache.txt" ]]; then
-  cmake -C "$root/web/cmake/WasmCache.cmake" -S "$root" -B "$out/wasm" \
-    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)"
-fi
+# Every run, so that a changed WasmCache.cmake reaches a folder made before.
+cmake -C "$root/web/cmake/WasmCache.cmake" -S "$root" -B "$out/wasm" \
+  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 targets=(norvalto_web norvalto_web_lists_module)
 if [[ "${1:-}" == "--tests" ]]; then
   # The engine's, its layer's and the page's unit tests, whose programs are
