@@ -1,7 +1,10 @@
 // Time until the first calculation can be made: Norvalto's page (its engine
 // loaded and answering) against a bare page with the same fields, markup
 // and styles but no engine (ready when its document is parsed), in the same
-// headless Chromium run, each from an empty cache, alternating.
+// headless Chromium run, each from an empty cache, alternating. Also when
+// Norvalto's fields take keys (its document parsed and wired: a click on
+// CALCOLA IBAN from then on waits for the engine), and the milliseconds
+// between its script's arrival and its engine's answer.
 // Usage: node bench/web-startup.mjs [site folder] [runs]
 import { mkdtempSync, readFileSync, rmSync, writeFileSync, copyFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -39,7 +42,18 @@ async function readyTime(kind) {
   let time;
   if (kind === 'norvalto') {
     await page.waitForSelector('html[data-engine="ready"]');
-    time = await page.evaluate(() => performance.getEntriesByName('norvalto-engine-ready')[0].startTime);
+    time = await page.evaluate(() => {
+      const ready = performance.getEntriesByName('norvalto-engine-ready')[0].startTime;
+      const script = performance.getEntriesByType('resource').find((entry) => entry.name.endsWith('/norvalto.js'));
+      return {
+        ready,
+        fields: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd,
+        afterScript: ready - script.responseEnd,
+      };
+    });
+    times.fields.push(time.fields);
+    times.afterScript.push(time.afterScript);
+    time = time.ready;
   } else {
     time = await page.evaluate(() => performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd);
   }
@@ -47,9 +61,10 @@ async function readyTime(kind) {
   return time;
 }
 
-const times = { norvalto: [], bare: [] };
+const times = { norvalto: [], bare: [], fields: [], afterScript: [] };
 await readyTime('norvalto'); // warm the browser itself up
 await readyTime('bare');
+for (const list of Object.values(times)) list.length = 0;
 for (let i = 0; i < runs; ++i)
   for (const kind of i % 2 ? ['bare', 'norvalto'] : ['norvalto', 'bare']) times[kind].push(await readyTime(kind));
 
@@ -65,3 +80,6 @@ console.log(`first calculation possible, median of ${runs} cold loads:`);
 console.log(`  Norvalto's page  ${norvalto.toFixed(1)} ms`);
 console.log(`  bare page        ${barePage.toFixed(1)} ms`);
 console.log(`  ratio            ${(norvalto / barePage).toFixed(2)}  (goal <= 1.5)`);
+console.log(`  Norvalto's fields take keys at ${median(times.fields).toFixed(1)} ms (${(median(times.fields) / barePage).toFixed(2)}x the bare page);`);
+console.log(`  its engine answers ${median(times.afterScript).toFixed(1)} ms after its script arrived`);
+console.log(`  load average ${(await import('node:os')).loadavg().map((l) => l.toFixed(2)).join(' ')}`);
