@@ -5,11 +5,13 @@
 #include "lists/Utf16Csv.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+
+#include <sys/types.h>
 
 namespace norvalto::web {
 
@@ -22,6 +24,20 @@ struct TCloseFile {
   void operator()(std::FILE* AFile) const { std::fclose(AFile); }
 };
 using TFile = std::unique_ptr<std::FILE, TCloseFile>;
+
+// The output written straight into a string reserved ahead: open_memstream
+// would grow its buffer by copies and clear every new part of it, a good
+// share of a large list's time.
+ssize_t AppendTo(void* AOutput, const char* AData, std::size_t ASize) {
+  static_cast<std::string*>(AOutput)->append(AData, ASize);
+  return static_cast<ssize_t>(ASize);
+}
+
+TFile OpenString(std::string& AOutput) {
+  cookie_io_functions_t Functions{};
+  Functions.write = AppendTo;
+  return TFile(fopencookie(&AOutput, "wb", Functions));
+}
 
 } // namespace
 
@@ -41,15 +57,15 @@ TListConversion ConvertListBytes(std::string_view Input, lists::TConvertProgress
                      "del foglio di calcolo e convertire quello";
     return Result;
   }
-  char* OutBuffer = nullptr;
-  std::size_t OutSize = 0;
   try {
     // Opened for reading, fmemopen never writes to its buffer. It takes no
     // empty one: an empty list is one byte read away.
     static char Nothing = '\0';
     const TFile In(Input.empty() ? fmemopen(&Nothing, 1, "rb")
                                  : fmemopen(const_cast<char*>(Input.data()), Input.size(), "rb"));
-    TFile Out(open_memstream(&OutBuffer, &OutSize));
+    // The added columns make a list of short rows about half as long again.
+    Result.Output.reserve(Input.size() + Input.size() / 2 + 4096);
+    TFile Out(OpenString(Result.Output));
     if (!In || !Out)
       throw std::bad_alloc();
     if (Input.empty())
@@ -68,13 +84,13 @@ TListConversion ConvertListBytes(std::string_view Input, lists::TConvertProgress
     }
     Result.Summary = lists::ConvertList(*Reader, *Writer, lists::TConvertOptions{}, Progress);
     Writer.reset();
-    Out.reset(); // completes OutBuffer
-    Result.Output.assign(OutBuffer, OutSize);
+    if (std::fflush(Out.get()) != 0)
+      throw std::bad_alloc();
     Result.Done = true;
   } catch (const std::exception& Error) {
+    Result.Output.clear();
     Result.Message = Error.what();
   }
-  std::free(OutBuffer);
   return Result;
 }
 
