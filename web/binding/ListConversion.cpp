@@ -49,36 +49,32 @@ TListKind ListKindOf(std::string_view FirstBytes) {
   return TListKind::Csv;
 }
 
-TListConversion ConvertListBytes(std::string_view Input, lists::TConvertProgress* Progress) {
+TListConversion ConvertListStream(std::FILE* In, std::uint64_t Size, lists::TConvertProgress* Progress) {
   TListConversion Result;
-  const TListKind Kind = ListKindOf(Input.substr(0, 4));
+  // The first bytes tell the kind; the reader takes them as already read.
+  char First[4];
+  const std::size_t FirstSize = std::fread(First, 1, sizeof First, In);
+  const std::string_view Prefix(First, FirstSize);
+  const TListKind Kind = ListKindOf(Prefix);
   if (Kind == TListKind::Xlsx) {
     Result.Message = "le cartelle XLSX non si convertono in questa pagina: salvare il foglio come CSV nel programma "
                      "del foglio di calcolo e convertire quello";
     return Result;
   }
   try {
-    // Opened for reading, fmemopen never writes to its buffer. It takes no
-    // empty one: an empty list is one byte read away.
-    static char Nothing = '\0';
-    const TFile In(Input.empty() ? fmemopen(&Nothing, 1, "rb")
-                                 : fmemopen(const_cast<char*>(Input.data()), Input.size(), "rb"));
     // The added columns make a list of short rows about half as long again.
-    Result.Output.reserve(Input.size() + Input.size() / 2 + 4096);
+    Result.Output.reserve(static_cast<std::size_t>(Size + Size / 2 + 4096));
     TFile Out(OpenString(Result.Output));
-    if (!In || !Out)
+    if (!Out)
       throw std::bad_alloc();
-    if (Input.empty())
-      std::fseek(In.get(), 0, SEEK_END);
-    const std::uint64_t Size = Input.size();
     std::unique_ptr<lists::TListReader> Reader;
     std::unique_ptr<lists::TListWriter> Writer;
     if (Kind == TListKind::Utf16Csv) {
-      auto Utf16 = std::make_unique<lists::TUtf16CsvReader>(In.get(), std::nullopt, ReadSize, std::string_view(), Size);
+      auto Utf16 = std::make_unique<lists::TUtf16CsvReader>(In, std::nullopt, ReadSize, Prefix, Size);
       Writer = std::make_unique<lists::TUtf16CsvWriter>(Out.get(), Utf16->Delimiter(), Utf16->BigEndian());
       Reader = std::move(Utf16);
     } else {
-      auto Csv = std::make_unique<lists::TCsvReader>(In.get(), std::nullopt, ReadSize, std::string_view(), Size);
+      auto Csv = std::make_unique<lists::TCsvReader>(In, std::nullopt, ReadSize, Prefix, Size);
       Writer = std::make_unique<lists::TCsvWriter>(Out.get(), Csv->Delimiter(), Csv->Bom());
       Reader = std::move(Csv);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Converti elenco: a list held in memory converted by the list library as
+// Converti elenco: a list read from a stream converted by the list library as
 // norvalto-cli convert converts a file of it in an Italian locale (lists/
 // ListConvert.h's rules, the CSV or UTF-16 CSV reader and writer of the
 // same format), into memory. A workbook (XLSX) is refused: the page has no
@@ -8,6 +8,8 @@
 
 #include "lists/ListConvert.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,7 @@ struct TListConversion {
   std::string Message;           // why not, when not Done (Italian, UTF-8)
 };
 
-TListConversion ConvertListBytes(std::string_view Input, lists::TConvertProgress* Progress = nullptr);
+// Converts the list In, of Size bytes (for the progress; 0 when unknown).
+TListConversion ConvertListStream(std::FILE* In, std::uint64_t Size, lists::TConvertProgress* Progress = nullptr);
 
 } // namespace norvalto::web

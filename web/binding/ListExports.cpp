@@ -7,13 +7,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace {
 
 norvalto::web::TListConversion Last;
 std::string LastCounts;
+
+// Reads up to ASize bytes of the list at AAt into AInto: the worker's File
+// (Module.norvaltoList), a slice at a time, so that the list is never held
+// whole in memory. Returns the bytes read, 0 at the end.
+EM_JS(std::size_t, norvalto_read_list, (char* AInto, std::size_t ASize, double AAt), {
+  const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(Module.norvaltoList.slice(AAt, AAt + ASize)));
+  HEAPU8.set(bytes, AInto);
+  return bytes.length;
+});
+
+struct TListInput {
+  double At = 0;
+};
+
+ssize_t ReadList(void* AInput, char* AInto, std::size_t ASize) {
+  auto& Input = *static_cast<TListInput*>(AInput);
+  const std::size_t Got = norvalto_read_list(AInto, ASize, Input.At);
+  Input.At += static_cast<double>(Got);
+  return static_cast<ssize_t>(Got);
+}
 
 // How far the conversion has come, to the page (the worker posts it on).
 EM_JS(void, norvalto_post_progress, (double ABytesRead, double ATotal, double ARows), {
@@ -31,24 +54,40 @@ private:
   double FTotal;
 };
 
-} // namespace
-
-extern "C" {
-
-// Converts the list AData (ASize bytes) as norvalto-cli convert converts a
-// file of it in an Italian locale. Returns 1 when done: norvalto_list_output()
-// then holds the converted list and norvalto_list_text() the counts "rows
-// ibans errors notes"; 0 when refused, the message in norvalto_list_text()
-// (Italian, UTF-8).
-EMSCRIPTEN_KEEPALIVE int norvalto_convert_list(const char* AData, std::size_t ASize) {
-  Last = {};
-  TPostedProgress Progress(ASize);
-  Last = norvalto::web::ConvertListBytes(std::string_view(AData, ASize), &Progress);
+// The counts or the message into LastCounts; 1 when done.
+int Finish() {
   const norvalto::lists::TConvertSummary& S = Last.Summary;
   LastCounts = Last.Done ? std::to_string(S.RowsRead) + ' ' + std::to_string(S.IbansWritten) + ' ' +
                                std::to_string(S.RowsWithErrors) + ' ' + std::to_string(S.RowsWithNotes)
                          : Last.Message;
   return Last.Done ? 1 : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+// Converts the worker's File (Module.norvaltoList) of ASize bytes, read as
+// it is converted, as norvalto-cli convert converts it in an Italian
+// locale. Returns 1 when done: norvalto_list_output() then holds the
+// converted list and norvalto_list_text() the counts "rows ibans errors
+// notes"; 0 when refused, the message in norvalto_list_text() (Italian,
+// UTF-8).
+EMSCRIPTEN_KEEPALIVE int norvalto_convert_list_file(double ASize) {
+  Last = {};
+  TListInput Input;
+  cookie_io_functions_t Functions{};
+  Functions.read = ReadList;
+  std::FILE* In = fopencookie(&Input, "rb", Functions);
+  if (!In) {
+    LastCounts = "out of memory";
+    return 0;
+  }
+  const auto Size = static_cast<std::size_t>(ASize);
+  TPostedProgress Progress(Size);
+  Last = norvalto::web::ConvertListStream(In, Size, &Progress);
+  std::fclose(In);
+  return Finish();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* norvalto_list_text() { return LastCounts.c_str(); }

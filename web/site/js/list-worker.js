@@ -26,15 +26,9 @@ const moduleReady = fetch('../norvalto-lists.wasm')
 self.onmessage = async ({ data }) => {
   try {
     const module = await moduleReady;
-    const input = new Uint8Array(await data.file.arrayBuffer());
-    const pointer = module._malloc(Math.max(input.length, 1));
-    module.HEAPU8.set(input, pointer);
-    let done;
-    try {
-      done = module._norvalto_convert_list(pointer, input.length) === 1;
-    } finally {
-      module._free(pointer);
-    }
+    // Read a slice at a time as it is converted, never whole.
+    module.norvaltoList = data.file;
+    const done = module._norvalto_convert_list_file(data.file.size) === 1;
     const text = module.UTF8ToString(module._norvalto_list_text());
     if (!done) {
       postMessage({ kind: 'refused', message: text });
