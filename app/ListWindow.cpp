@@ -260,6 +260,9 @@ void TListDFM::ShowPreview() {
       if (static_cast<std::size_t>(R) == P.HeaderRow) {
         QFont Bold = Item->font();
         Bold.setBold(true);
+        // MS Sans Serif's bitmap has no bold: the outline face has, as the
+        // main window's IBAN field uses it.
+        Bold.setStyleStrategy(QFont::ForceOutline);
         Item->setFont(Bold);
       }
       Table->setItem(R, C, Item);
