@@ -1,8 +1,10 @@
 #include "lists/IbanCheck.h"
 
+#include "lists/Format.h"
 #include "lists/IbanComposer.h"
 #include "lists/IbanRegistry.h"
 #include "lists/PastedIban.h"
+#include "lists/Translate.h"
 
 #include <norvalto/BankClass.h>
 #include <norvalto/Countries.h>
@@ -28,6 +30,19 @@ std::string ExpectedNationalCheck(const TCountry& Layout, std::string_view Bban)
   return Account->GetCheckDgt();
 }
 
+// Why an account's own check refused it, in words that agree with the name
+// of the check (Italian gives each its gender).
+std::string NationalCheckFailed(const TCountry& Layout, const std::string& Actual, const std::string& Expected) {
+  switch (Layout.Check) {
+  case TNationalCheck::ItalianCin:
+    return Format(Tr("national check failed: CIN {cin}, expected {expected}"), Actual, Expected);
+  case TNationalCheck::FrenchKey:
+    return Format(Tr("national check failed: key {key}, expected {expected}"), Actual, Expected);
+  default:
+    return Format(Tr("national check failed: check digits {digits}, expected {expected}"), Actual, Expected);
+  }
+}
+
 } // namespace
 
 TIbanCheck CheckIban(std::string_view Text) {
@@ -43,22 +58,23 @@ TIbanCheck CheckIban(std::string_view Text) {
   if (!Pasted.Refused.empty())
     return Fail(std::move(Pasted.Refused));
   if (Iban.size() < 4)
-    return Fail("too short: " + std::to_string(Iban.size()) + " characters");
+    return Fail(Format(Tr("too short: {count} characters"), Iban.size()));
   const TRegistryEntry* Entry = FindRegistryEntry(std::string_view(Iban).substr(0, 2));
   if (!Entry)
-    return Fail("unknown country code '" + Iban.substr(0, 2) + "'");
+    return Fail(Format(Tr("unknown country code '{code}'"), Iban.substr(0, 2)));
   if (Iban[2] < '0' || Iban[2] > '9' || Iban[3] < '0' || Iban[3] > '9')
-    return Fail("check digits '" + Iban.substr(2, 2) + "' are not two digits");
+    return Fail(Format(Tr("check digits '{digits}' are not two digits"), Iban.substr(2, 2)));
   if (Iban.size() != Entry->Length)
-    return Fail("wrong length: " + std::to_string(Iban.size()) + " characters, " + std::string(Entry->Code) +
-                " IBANs have " + std::to_string(Entry->Length));
+    return Fail(Format(Tr("wrong length: {count} characters, {code} IBANs have {length}"), Iban.size(), Entry->Code,
+                       Entry->Length));
   const std::string Bban = Iban.substr(4);
   if (!MatchesFormat(Bban, Entry->Format))
-    return Fail("BBAN does not match the " + std::string(Entry->Code) + " format " + std::string(Entry->Format));
+    return Fail(Format(Tr("BBAN does not match the {code} format {format}"), Entry->Code, Entry->Format));
 
   const std::string Expected = Mod97CheckDigits(TIBAN::ConvertAlphaChar(Bban + Iban.substr(0, 2) + "00"));
   if (Expected != Iban.substr(2, 2))
-    return Fail("MOD 97 check failed: check digits " + Iban.substr(2, 2) + ", expected " + Expected);
+    return Fail(Format(Tr("MOD 97 check failed: check digits {digits}, expected {expected}"), Iban.substr(2, 2),
+                       Expected));
 
   // A row whose BBAN is not the registry's length would be a fault of the
   // table; RegistryTest holds them together, and the split is skipped here.
@@ -70,11 +86,10 @@ TIbanCheck CheckIban(std::string_view Text) {
       try {
         National = ExpectedNationalCheck(*Layout, Bban);
       } catch (const Exception& E) {
-        return Fail("national check failed: " + std::string(E.what()));
+        return Fail(Format(Tr("national check failed: {reason}"), E.what()));
       }
       if (National != Actual)
-        return Fail("national check failed: " + std::string(Layout->CheckName) + " " + Actual + ", expected " +
-                    National);
+        return Fail(NationalCheckFailed(*Layout, Actual, National));
     }
     const auto AddCheck = [&] {
       if (Layout->CheckWidth > 0)

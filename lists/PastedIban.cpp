@@ -1,5 +1,8 @@
 #include "lists/PastedIban.h"
 
+#include "lists/Format.h"
+#include "lists/Translate.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -109,7 +112,7 @@ std::string Visible(std::string_view Text, std::size_t At, const TCharacter& C) 
 // byte 0xE8 (not UTF-8).
 std::string Described(std::string_view Text, std::size_t At, const TCharacter& C) {
   if (!C.Utf8)
-    return "byte " + ByteName(C.CodePoint) + " (not UTF-8)";
+    return Format(Tr("byte {byte} (not UTF-8)"), ByteName(C.CodePoint));
   if (IsInvisible(C))
     return CodePointName(C.CodePoint);
   const std::string Shown = "'" + std::string(Text.substr(At, C.Size)) + "'";
@@ -154,32 +157,34 @@ TPastedIban ReadPastedIban(std::string_view Text) {
     if (Result.Refused.empty())
       Result.Refused = std::move(Reason);
   };
-  constexpr const char* OnlyBetween = ": hyphens and dots are dropped only between groups";
   std::string LastSeparator; // a hyphen or dot read since the last group, as a reason names it
   for (; At < Text.size();) {
     const TCharacter C = Decode(Text, At);
     if (IsSpace(C)) {
     } else if (IsGroupSeparator(C)) {
       if (Result.Iban.empty())
-        Refuse(Described(Text, At, C) + " before the first group" + OnlyBetween);
+        Refuse(Format(Tr("{character} before the first group: hyphens and dots are dropped only between groups"),
+                      Described(Text, At, C)));
       LastSeparator = Described(Text, At, C);
     } else if (IsAsciiAlphanumeric(C)) {
       const auto Letter = static_cast<char>(C.CodePoint);
       Result.Iban += Letter >= 'a' && Letter <= 'z' ? static_cast<char>(Letter - 'a' + 'A') : Letter;
       LastSeparator.clear();
     } else {
-      Refuse(C.Utf8 ? "character " + Described(Text, At, C) + " is not a digit or a letter"
-                    : Described(Text, At, C) + " is not a digit or a letter");
+      Refuse(Format(C.Utf8 ? Tr("character {character} is not a digit or a letter")
+                           : Tr("{byte} is not a digit or a letter"),
+                    Described(Text, At, C)));
       Result.Iban += Visible(Text, At, C);
       LastSeparator.clear();
     }
     At += C.Size;
   }
   if (!LastSeparator.empty() && !Result.Iban.empty())
-    Refuse(LastSeparator + " after the last group" + OnlyBetween);
+    Refuse(Format(Tr("{character} after the last group: hyphens and dots are dropped only between groups"),
+                  LastSeparator));
   if (Result.Iban.empty()) {
     Result.Iban = "\"" + VisibleText(Text) + "\"";
-    Refuse(Labelled ? "nothing after the label IBAN" : "empty");
+    Refuse(Labelled ? Tr("nothing after the label IBAN") : Tr("empty"));
   }
   return Result;
 }

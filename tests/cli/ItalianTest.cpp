@@ -96,6 +96,21 @@ INSTANTIATE_TEST_SUITE_P(
         TSaid{"PartCount", {"iban", "05428", "11101"}, {}, {}, "norvalto-cli iban: IT richiede 3 parti", 2},
         // The verdicts are data that scripts read: they stay as they are.
         TSaid{"CheckVerdict", {"check", "IT60X0542811101000000123456"}, {}, "IT60X0542811101000000123456\tvalid", {}, 0},
+        // Their reasons are for people: in Italian, the national check's name agreeing.
+        TSaid{"CheckMod97", {"check", "IT61X0542811101000000123456"}, {},
+              "invalid\tcontrollo MOD 97 non superato: cifre di controllo 61, attese 60", {}, 1},
+        TSaid{"CheckCin", {"check", "IT64Y0542811101000000123456"}, {},
+              "invalid\tcontrollo nazionale non superato: CIN Y, atteso X", {}, 1},
+        TSaid{"CheckFrenchKey", {"check", "FR0630006000011234567890188"}, {},
+              "invalid\tcontrollo nazionale non superato: chiave 88, attesa 89", {}, 1},
+        TSaid{"CheckLength", {"check", "IT60X054281110100000012345"}, {},
+              "invalid\tlunghezza errata: 26 caratteri, gli IBAN IT ne hanno 27", {}, 1},
+        TSaid{"CheckUnknownCountry", {"check", "XX12"}, {}, "invalid\tcodice paese 'XX' sconosciuto", {}, 1},
+        TSaid{"CheckPastedCharacter", {"check", "IT60_X054"}, {},
+              "invalid\til carattere '_' non è una cifra né una lettera", {}, 1},
+        TSaid{"CheckPastedByte", {"check", "IT60\xE8X054"}, {}, "invalid\tbyte 0xE8 (non UTF-8) non è una cifra", {},
+              1},
+        TSaid{"CheckEmptyLabel", {"check", "IBAN:"}, {}, "invalid\tnulla dopo la scritta IBAN", {}, 1},
         // The added columns are named in the user's language.
         TSaid{"ConvertColumns", {"convert", "-"}, "ABI;CAB;CONTO\n05428;11101;123456\n",
               "ABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;IT60X0542811101000000123456;;\n", {}, 0},
