@@ -1,11 +1,12 @@
-// Fuzz target for norvalto-cli convert. The first byte picks the delimiter,
-// whether the first row is a header, whether the columns are given and how
-// many bytes are read at a time; the rest is the list. Input that is not CSV
-// may be refused (EConvertError); anything else must keep every row: the
-// output read back with libcsv has as many records as the input, each with
-// the input's fields unchanged and two more. Read in small blocks, the list
-// must give the same bytes, or the same refusal, as read in one. The CSV
-// reader's split of quote-free lines must give the very rows (cells, raw
+// Fuzz target for norvalto-cli convert. The first byte picks the delimiter
+// (an Excel "sep=X" first line overrides it), whether the first row is a
+// header, whether the columns are given and how many bytes are read at a
+// time; the rest is the list. Input that is not CSV may be refused
+// (EConvertError); anything else must keep every row: the output read back
+// with libcsv has as many records as the input, each with the input's fields
+// unchanged and the added ones under their headers. Read in small blocks, the
+// list must give the same bytes, or the same refusal, as read in one. The
+// CSV reader's split of quote-free lines must give the very rows (cells, raw
 // bytes, spans, line ends), or the same refusal, that libcsv gives.
 #include "lists/ColumnNames.h"
 #include "lists/CsvConvert.h"
@@ -57,6 +58,23 @@ std::vector<TRecord> ReadRecords(const char* Text, std::size_t Size, char Delimi
   csv_fini(&Parser, OnField, OnRecord, &Records);
   csv_free(&Parser);
   return std::move(Records.All);
+}
+
+// The delimiter of Excel's "sep=X" first line (after a UTF-8 BOM), which
+// the converter keeps as it is and splits the list by, whatever delimiter it
+// was given; 0 when there is none.
+char SepLineDelimiter(const char* Text, std::size_t Size) {
+  if (Size >= 3 && std::memcmp(Text, "\xEF\xBB\xBF", 3) == 0) {
+    Text += 3;
+    Size -= 3;
+  }
+  if (Size < 5 || (std::memcmp(Text, "sep=", 4) != 0 && std::memcmp(Text, "SEP=", 4) != 0 &&
+                   std::memcmp(Text, "Sep=", 4) != 0))
+    return 0;
+  const char Delimiter = Text[4];
+  if (Delimiter == '"' || Delimiter == '\r' || Delimiter == '\n' || Delimiter == '\0')
+    return 0;
+  return Size == 5 || Text[5] == '\r' || Text[5] == '\n' ? Delimiter : 0;
 }
 
 bool IsBlank(const TRecord& Record) {
@@ -175,10 +193,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       std::abort();
   }
   if (!Refused) {
-    const std::vector<TRecord> Before = ReadRecords(Text, Length, *Options.Delimiter);
-    const std::vector<TRecord> After = ReadRecords(Output.data(), Output.size(), *Options.Delimiter);
+    const char Sep = SepLineDelimiter(Text, Length);
+    const char Delimiter = Sep ? Sep : *Options.Delimiter;
+    std::vector<TRecord> Before = ReadRecords(Text, Length, Delimiter);
+    std::vector<TRecord> After = ReadRecords(Output.data(), Output.size(), Delimiter);
     if (Before.size() != After.size())
       std::abort();
+    // The sep= line is no record: kept as it is, and no width to the rows.
+    if (Sep) {
+      if (Before.empty() || After.front() != Before.front())
+        std::abort();
+      Before.erase(Before.begin());
+      After.erase(After.begin());
+    }
     // The header: the first record whose added cells are under IBAN, ERROR
     // and NOTE in the output; its width is where the added columns stand.
     std::size_t Width = 0;

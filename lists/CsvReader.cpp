@@ -63,7 +63,7 @@ std::size_t SepLine(std::string_view Text, bool Whole) {
   if (Key != "sep=" && Key != "SEP=" && Key != "Sep=")
     return 0;
   const char Delimiter = Text[4];
-  if (Delimiter == '"' || Delimiter == '\r' || Delimiter == '\n')
+  if (Delimiter == '"' || Delimiter == '\r' || Delimiter == '\n' || Delimiter == '\0')
     return 0;
   if (Text.size() == 5)
     return Whole ? 5 : 0;
@@ -86,10 +86,13 @@ bool IsCsvSpace(char C, char Delimiter) { return (C == ' ' || C == '\t') && C !=
 // lie: leading blanks skipped; a field that then opens with a quote is quoted
 // until a quote that is followed, after blanks, by the delimiter or the end;
 // a doubled quote, or a quote followed by anything else, stays inside it. A
-// quote inside an unquoted field is a character like any other.
+// quote after such a quote and blanks leaves the field where it was (it may
+// still end at the next delimiter). A quote inside an unquoted field is a
+// character like any other.
 void SplitRawFields(std::string_view Raw, char Delimiter, std::vector<std::pair<std::size_t, std::size_t>>& Spans) {
   Spans.clear();
   enum { NotBegun, Unquoted, Quoted, MightHaveEnded } State = NotBegun;
+  bool BlanksAfterQuote = false; // in MightHaveEnded
   std::size_t Start = 0;
   for (std::size_t I = 0; I < Raw.size(); ++I) {
     const char C = Raw[I];
@@ -112,16 +115,22 @@ void SplitRawFields(std::string_view Raw, char Delimiter, std::vector<std::pair<
       }
       break;
     case Quoted:
-      if (C == '"')
+      if (C == '"') {
         State = MightHaveEnded;
+        BlanksAfterQuote = false;
+      }
       break;
     case MightHaveEnded:
       if (C == Delimiter) {
         Spans.emplace_back(Start, I - Start);
         Start = I + 1;
         State = NotBegun;
-      } else if (!IsCsvSpace(C, Delimiter)) {
-        State = Quoted; // a doubled quote, or a stray one: the field goes on
+      } else if (IsCsvSpace(C, Delimiter)) {
+        BlanksAfterQuote = true;
+      } else if (C == '"' && BlanksAfterQuote) {
+        BlanksAfterQuote = false; // a stray quote: the field may still end here
+      } else {
+        State = Quoted; // a doubled quote, or a stray character: the field goes on
       }
       break;
     }
@@ -331,11 +340,14 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
   }
   S.Encoding = S.Bom.empty() ? DetectTextEncoding(Text.substr(0, EncodingSample), S.AtEnd && Text.size() <= EncodingSample)
                               : TTextEncoding::Utf8;
+  // The sep= line is kept in the output, and a spreadsheet splits the output
+  // by it: a delimiter given that is not its own would join the added cells
+  // to the last field of every row as the spreadsheet reads them.
   S.SepLength = SepLine(Text, S.AtEnd);
-  if (Delimiter)
-    S.Delimiter = *Delimiter;
-  else if (S.SepLength)
+  if (S.SepLength)
     S.Delimiter = Text[4];
+  else if (Delimiter)
+    S.Delimiter = *Delimiter;
   else
     S.Delimiter = *DetectDelimiter(Text, true);
   csv_set_delim(&S.Parser, static_cast<unsigned char>(S.Delimiter));

@@ -10,9 +10,9 @@
 // 16 MiB (a quote left open, most likely) is refused.
 //
 // A UTF-8 BOM is no part of the first field: Bom() gives it to the writer.
-// The delimiter is the one given, else the one of a "sep=X" first line,
-// else the most frequent of ; , TAB | outside quotes in the first line
-// (";" when none is there).
+// The delimiter is the one of a "sep=X" first line (the list's own, which
+// the output keeps), else the one given, else the most frequent of
+// ; , TAB | outside quotes in the first line (";" when none is there).
 //
 // The encoding is decided once, from the first 4 KiB (lists/TextEncoding.h):
 // UTF-8 after a UTF-8 BOM, else as DetectTextEncoding tells.

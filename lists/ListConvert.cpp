@@ -186,7 +186,8 @@ void TConverter::WriteAbove(const TListRow& Row) {
 
 // The header is the first of the first ten rows that names the columns; the
 // rows before it wait until it is found, and when none does, nothing is
-// written and the first row says what is missing.
+// written and the first row says what is missing. A blank row (;;;) names
+// nothing, not even with columns given by number: it waits above the header.
 void TConverter::FindHeader() {
   std::vector<TListRow> Waiting;
   TListRow Row;
@@ -194,7 +195,7 @@ void TConverter::FindHeader() {
   std::string FirstMissing;
   std::uint64_t FirstLine = 0;
   while (ReadRow(Row)) {
-    if (Row.Kind == TListRowKind::Record) {
+    if (Row.Kind == TListRowKind::Record && !IsBlankRow(Row)) {
       std::string Missing;
       if (ResolveColumns(Row, Missing)) {
         FWidth = Row.CellCount;
@@ -214,9 +215,9 @@ void TConverter::FindHeader() {
     Waiting.push_back(Row);
   }
   if (Records == 0) {
-    // Nothing but blank lines, or nothing at all: they stay as they are.
+    // Nothing but blank lines and rows, or nothing at all: they stay as they are.
     for (const TListRow& Above : Waiting)
-      FWriter.WritePassthrough(Above);
+      WriteAbove(Above);
     FWidth = NoColumn;
     return;
   }

@@ -38,7 +38,7 @@ namespace norvalto::lists {
 
 struct TConvertOptions {
   std::string Country = "IT";       // where a row names none
-  std::optional<char> Delimiter;    // CSV: detected (sep= line, or the first line) when not given
+  std::optional<char> Delimiter;    // CSV: a sep= first line's wins; detected from the first line when not given
   bool Header = true;               // a header row names the columns
   // Bank, branch, account[, country]: each a 1-based number ("3") or a
   // header name ("Cod. ABI"); empty: found by the header's words.

@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                      ";;\nSan Marino;06067;09814;439801;SM35G0606709814000000439801;;\nMonaco;1;2;3;;unknown "
                      "country 'Monaco' (the countries are IT, SM, FR, BE, AT, GR);\n",
                  1},
+        // A blank row names no column, even by number: the header is the row after it.
+        TRuleRow{"BlankRowAboveTheHeader", ";;\nBanca;Filiale;Rif\n05428;11101;123456\n", {"1", "2", "3"},
+                 ";;\nBanca;Filiale;Rif;IBAN;ERROR;NOTE\n05428;11101;123456;" + Iban + ";;\n", 0},
+        TRuleRow{"OnlyBlankRows", ";;\n \n;\n", {}, ";;\n \n;\n", 0},
         TRuleRow{"ColumnsByName", "Banca;Filiale;Rif\n05428;11101;123456\n", {"banca", "FILIALE", "Rif"},
                  "Banca;Filiale;Rif;IBAN;ERROR;NOTE\n05428;11101;123456;" + Iban + ";;\n", 0},
         // Its own output, whichever language named the columns: filled again in place.
@@ -119,6 +123,45 @@ TEST(Rules, ConvertingTheOutputAgainChangesNothing) {
   const TResult Twice = Convert(Once.Out);
   EXPECT_EQ(Twice.Out, Once.Out);
 }
+
+// Excel's "sep=X" line stays in the output, and a spreadsheet splits the
+// output by it: the list is read and written with its delimiter whatever
+// delimiter is given, or the added cells would join the last field of every
+// row. Never an account row, with a header or without.
+struct TSepLineRow {
+  const char* Name;
+  char Given;
+  bool Header;
+  std::string Input;
+  std::string Out;
+};
+
+void PrintTo(const TSepLineRow& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class SepLine : public ::testing::TestWithParam<TSepLineRow> {};
+
+TEST_P(SepLine, SetsTheDelimiterWhateverIsGiven) {
+  TConvertOptions Options;
+  Options.Delimiter = GetParam().Given;
+  Options.Header = GetParam().Header;
+  const TResult Result = Convert(GetParam().Input, Options);
+  EXPECT_EQ(Result.Refused, "");
+  EXPECT_EQ(Result.Out, GetParam().Out);
+  EXPECT_EQ(Result.Summary.RowsWithErrors, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Excel, SepLine,
+    ::testing::Values(
+        TSepLineRow{"OtherGivenWithHeader", ',', true, "sep=;\r\nNome;ABI;CAB;CONTO\r\nRossi, Mario;05428;11101;123456\r\n",
+                    "sep=;\r\nNome;ABI;CAB;CONTO;IBAN;ERROR;NOTE\r\nRossi, Mario;05428;11101;123456;" + Iban + ";;\r\n"},
+        TSepLineRow{"OtherGivenWithoutHeader", ',', false, "sep=;\n05428;11101;123456;Rossi, Mario\n",
+                    "sep=;\n05428;11101;123456;Rossi, Mario;" + Iban + ";;\n"},
+        TSepLineRow{"SameGivenWithoutHeader", ';', false, "\xEF\xBB\xBFsep=;\n05428;11101;123456\n",
+                    "\xEF\xBB\xBFsep=;\n05428;11101;123456;" + Iban + ";;\n"},
+        TSepLineRow{"TabWithoutHeaderOrLineEnd", '|', false, "Sep=\t\n05428\t11101\t123456",
+                    "Sep=\t\n05428\t11101\t123456\t" + Iban + "\t\t"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct TRefusedRow {
   const char* Name;
@@ -188,13 +231,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The spans of the fields, as libcsv splits them.
 TEST(SplitRawFields, JoinedByTheDelimiterGiveTheRecord) {
+  struct TCase {
+    std::string Raw;
+    char Delimiter;
+    std::vector<std::string> Fields;
+  };
+  const TCase Cases[] = {
+      {" \"a;\"\"b\" ;c\"d;\"e\nf\"x\";;", ';', {" \"a;\"\"b\" ", "c\"d", "\"e\nf\"x\"", "", ""}},
+      // A stray quote after a closing quote and blanks: the field still ends at the delimiter.
+      {"\"a\" \"|b", '|', {"\"a\" \"", "b"}},
+      {"\"\"\t\"|x\"\" \"\"|", '|', {"\"\"\t\"", "x\"\" \"\"", ""}},
+      // After the stray one, a doubled quote opens the field again, to the next closing quote.
+      {"\"a\" \"\"|b\"|\"c\"\"|d\"", '|', {"\"a\" \"\"|b\"", "\"c\"\"|d\""}},
+  };
   std::vector<std::pair<std::size_t, std::size_t>> Spans;
-  const std::string Raw = " \"a;\"\"b\" ;c\"d;\"e\nf\"x\";;";
-  SplitRawFields(Raw, ';', Spans);
-  std::vector<std::string> Fields;
-  for (const auto& [Offset, Length] : Spans)
-    Fields.push_back(Raw.substr(Offset, Length));
-  EXPECT_EQ(Fields, (std::vector<std::string>{" \"a;\"\"b\" ", "c\"d", "\"e\nf\"x\"", "", ""}));
+  for (const TCase& Case : Cases) {
+    SplitRawFields(Case.Raw, Case.Delimiter, Spans);
+    std::vector<std::string> Fields;
+    for (const auto& [Offset, Length] : Spans)
+      Fields.push_back(Case.Raw.substr(Offset, Length));
+    EXPECT_EQ(Fields, Case.Fields) << Case.Raw;
+  }
 }
 
 } // namespace
