@@ -1,5 +1,4 @@
-#include "web/binding/IbanVerification.h"
-
+#include "lists/IbanCheck.h"
 #include "lists/Translate.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +23,12 @@ void PrintTo(const TVerificationCase& ACase, std::ostream* AOut) { *AOut << ACas
 
 class IbanVerificationTest : public testing::TestWithParam<TVerificationCase> {};
 
-// Every form of reason the check gives, so that a reason reworded in the
-// list library and left in English here fails.
+// VERIFICA in the page's build: the list library's check, its reasons in
+// Italian through the catalogue compiled in, every form of reason it gives
+// (a message missing from the catalogue would come out in English here).
 TEST_P(IbanVerificationTest, GivesTheVerdictWithItsReasonInItalian) {
   const TVerificationCase& Case = GetParam();
-  const lists::TIbanCheck Check = VerifyIban(Case.Text);
+  const lists::TIbanCheck Check = lists::CheckIban(Case.Text);
   EXPECT_EQ(Check.Iban, Case.Iban);
   EXPECT_EQ(Check.Valid, Case.Reason.empty());
   EXPECT_EQ(Check.Reason, Case.Reason);
@@ -74,11 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
         TVerificationCase{"LabelOnly", "IBAN:", "\"IBAN:\"", "nulla dopo la scritta IBAN", {}},
         TVerificationCase{"Empty", "  ", "\"  \"", "vuoto", {}}),
     [](const testing::TestParamInfo<TVerificationCase>& AInfo) { return AInfo.param.Name; });
-
-TEST(ItalianCheckReasonTest, KeepsAReasonOfAnUnknownForm) {
-  EXPECT_EQ(ItalianCheckReason("something new"), "something new");
-  EXPECT_EQ(ItalianCheckReason("too short: 3 characters and more"), "too short: 3 characters and more");
-}
 
 // The page's gettext: po/it.po compiled in, singular and plural forms, and
 // the English text for a message the catalogue lacks.

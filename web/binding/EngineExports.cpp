@@ -6,7 +6,8 @@
 // module this small.
 
 #include "web/binding/ItalianCalculation.h"
-#include "web/binding/IbanVerification.h"
+
+#include "lists/IbanCheck.h"
 
 #include <norvalto/Version.h>
 
@@ -42,12 +43,14 @@ EMSCRIPTEN_KEEPALIVE int norvalto_italian_iban(const char* ABank, std::size_t AB
   return Result.Done ? 1 : 0;
 }
 
-// VERIFICA on the text of the field, UTF-8. Returns 1 for a valid IBAN and
-// 0 otherwise; norvalto_text() then holds lines of UTF-8: the compact form
-// read, the reason in Italian (empty when valid), then one line
-// "name<TAB>value" per part of the BBAN (CIN, ABI, CAB, account; ...).
+// VERIFICA on the text of the field, UTF-8: the list library's check, as
+// norvalto-cli check runs it, its reason in Italian through the catalogue
+// compiled in (ItalianCatalogue.cpp). Returns 1 for a valid IBAN and 0
+// otherwise; norvalto_text() then holds lines of UTF-8: the compact form
+// read, the reason (empty when valid), then one line "name<TAB>value" per
+// part of the BBAN (CIN, ABI, CAB, account; ...).
 EMSCRIPTEN_KEEPALIVE int norvalto_check_iban(const char* AText, std::size_t ASize) {
-  const norvalto::lists::TIbanCheck Check = norvalto::web::VerifyIban(Bytes(AText, ASize));
+  const norvalto::lists::TIbanCheck Check = norvalto::lists::CheckIban(Bytes(AText, ASize));
   LastText = Check.Iban + '\n' + Check.Reason + '\n';
   for (const auto& [Name, Value] : Check.Parts)
     LastText += Name + '\t' + Value + '\n';
