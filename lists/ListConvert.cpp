@@ -114,6 +114,7 @@ private:
   void WriteAsItIs(const TListRow& Row);
   void ConvertRow(const TListRow& Row);
   void WriteLaidOut(const TListRow& Row, std::string_view Iban, std::string_view Error, std::string_view Note);
+  void LayOut(std::size_t CellCount);
   std::optional<std::string> ReadPart(const TListRow& Row, const TCountry& Country, std::size_t Part);
 
   TListReader& FReader;
@@ -133,6 +134,11 @@ private:
   std::array<std::string, 3> FCodes;
   std::string FIban, FError, FNote;
   std::vector<TOutputCell> FCells;
+  // FCells as WriteLaidOut last laid it out, for rows of this many cells
+  // (nearly every row has as many as the one before), and where the added
+  // cells stand in it.
+  std::size_t FLaidOutFor = NoColumn;
+  std::array<std::size_t, 3> FAddedAt{};
   TConvertSummary FSummary;
 };
 
@@ -168,6 +174,7 @@ void TConverter::WriteHeader(const TListRow& Header) {
 }
 
 void TConverter::WriteAsItIs(const TListRow& Row) {
+  FLaidOutFor = NoColumn;
   FCells.clear();
   for (std::size_t I = 0; I < Row.CellCount; ++I)
     FCells.push_back({TOutputCell::TSource::Input, I, {}});
@@ -199,6 +206,7 @@ void TConverter::FindHeader() {
       std::string Missing;
       if (ResolveColumns(Row, Missing)) {
         FWidth = Row.CellCount;
+        FLaidOutFor = NoColumn;
         FInPlace = FIbanAt != NoColumn && FErrorAt != NoColumn && FNoteAt != NoColumn;
         for (const TListRow& Above : Waiting)
           WriteAbove(Above);
@@ -238,6 +246,7 @@ void TConverter::StartWithoutHeader(const TListRow& First) {
   }
   // The first row sets the width the added columns follow.
   FWidth = First.CellCount;
+  FLaidOutFor = NoColumn;
   for (std::size_t Column : FColumns)
     if (Column != NoColumn)
       FWidth = std::max(FWidth, Column + 1);
@@ -249,31 +258,39 @@ void TConverter::StartWithoutHeader(const TListRow& First) {
 // replaced where they stand.
 void TConverter::WriteLaidOut(const TListRow& Row, std::string_view Iban, std::string_view Error,
                               std::string_view Note) {
+  if (FLaidOutFor != Row.CellCount)
+    LayOut(Row.CellCount);
+  FCells[FAddedAt[0]].Text = Iban;
+  FCells[FAddedAt[1]].Text = Error;
+  FCells[FAddedAt[2]].Text = Note;
+  FWriter.Write(Row, FCells);
+}
+
+void TConverter::LayOut(std::size_t CellCount) {
   FCells.clear();
   if (FInPlace) {
-    const std::size_t Count = std::max(Row.CellCount, FWidth);
+    const std::size_t Count = std::max(CellCount, FWidth);
     for (std::size_t I = 0; I < Count; ++I) {
-      if (I == FIbanAt)
-        FCells.push_back({TOutputCell::TSource::New, I, Iban});
-      else if (I == FErrorAt)
-        FCells.push_back({TOutputCell::TSource::New, I, Error});
-      else if (I == FNoteAt)
-        FCells.push_back({TOutputCell::TSource::New, I, Note});
-      else if (I < Row.CellCount)
+      if (I == FIbanAt || I == FErrorAt || I == FNoteAt) {
+        FAddedAt[I == FIbanAt ? 0 : I == FErrorAt ? 1 : 2] = FCells.size();
+        FCells.push_back({TOutputCell::TSource::New, I, {}});
+      } else if (I < CellCount) {
         FCells.push_back({TOutputCell::TSource::Input, I, {}});
-      else
+      } else {
         FCells.push_back({});
+      }
     }
   } else {
     for (std::size_t I = 0; I < FWidth; ++I)
-      FCells.push_back(I < Row.CellCount ? TOutputCell{TOutputCell::TSource::Input, I, {}} : TOutputCell{});
-    FCells.push_back({TOutputCell::TSource::New, 0, Iban});
-    FCells.push_back({TOutputCell::TSource::New, 0, Error});
-    FCells.push_back({TOutputCell::TSource::New, 0, Note});
-    for (std::size_t I = FWidth; I < Row.CellCount; ++I)
+      FCells.push_back(I < CellCount ? TOutputCell{TOutputCell::TSource::Input, I, {}} : TOutputCell{});
+    for (std::size_t& At : FAddedAt) {
+      At = FCells.size();
+      FCells.push_back({TOutputCell::TSource::New, 0, {}});
+    }
+    for (std::size_t I = FWidth; I < CellCount; ++I)
       FCells.push_back({TOutputCell::TSource::Input, I, {}});
   }
-  FWriter.Write(Row, FCells);
+  FLaidOutFor = CellCount;
 }
 
 // One part of the row's account as a code, or the reason it is none. A bank
