@@ -80,6 +80,15 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
 
 bool IsCsvSpace(char C, char Delimiter) { return (C == ' ' || C == '\t') && C != Delimiter; }
 
+// Text into To, in the storage To already has: a row's cells are about as
+// long as the last row's, and this is a plain copy where assign() takes its
+// general path (overlap checks) for every cell.
+void CopyInto(std::string& To, std::string_view Text) {
+  To.resize(Text.size());
+  if (!Text.empty())
+    std::memcpy(To.data(), Text.data(), Text.size());
+}
+
 } // namespace
 
 // libcsv's reading without CSV_STRICT, followed for where each field's bytes
@@ -184,7 +193,7 @@ struct TCsvReader::TState {
     Cell.Kind = TListCellKind::Text;
     Cell.Formula = false;
     Cell.Integral = false;
-    Cell.Text.assign(Text);
+    CopyInto(Cell.Text, Text);
   }
 
   static void OnField(void* Text, std::size_t Size, void* Self) {
@@ -227,8 +236,8 @@ struct TCsvReader::TState {
   void GiveQuoteFree(TListRow& Row, std::string_view Bytes, std::string_view LineEnd) {
     Row.Kind = TListRowKind::Record;
     Row.Number = RecordLine;
-    Row.Raw.assign(Bytes);
-    Row.LineEnd.assign(LineEnd);
+    CopyInto(Row.Raw, Bytes);
+    CopyInto(Row.LineEnd, LineEnd);
     Row.RawCells.clear();
     const char* const Begin = Bytes.data();
     const char* const Stop = Begin + Bytes.size();
