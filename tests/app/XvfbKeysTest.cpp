@@ -214,9 +214,10 @@ TEST_P(XvfbKeysTest, EnterWalksTheFieldsThenCalculatesAndCtrlQEnds) {
 
 // A list converted by keyboard alone: Ctrl+O opens "Converti elenco",
 // "Scegli file…" (Alt+F) takes the path typed into its dialog, Tab walks to
-// "Converti" and Enter runs it; the result table shows the rows (Copia IBAN
-// takes the selected row's), "Salva con nome…" with Enter writes the proposed
-// file, Esc closes the window and the main window is still there.
+// "Converti" and Enter runs it; "Salva con nome…" (Alt+S, enabled when the
+// run ends) with Enter writes the proposed file; the result table shows the
+// rows (Copia IBAN takes the selected row's); Esc closes the window and the
+// main window is still there.
 TEST_P(XvfbKeysTest, CtrlOThenAListConvertedByKeyboard) {
   QTemporaryDir Folder;
   ASSERT_TRUE(Folder.isValid());
@@ -243,10 +244,32 @@ TEST_P(XvfbKeysTest, CtrlOThenAListConvertedByKeyboard) {
 
   // From "Scegli file…": the preview, the four columns, then "Converti".
   Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
-  // Once the run ends "Converti" has the focus again: Tab, Tab to the
+  // "Salva con nome…" (Alt+S) is enabled once the run has ended: until its
+  // dialog comes up, the run is still going (the keys do nothing meanwhile).
+  bool SaveDialog = false;
+  for (int Try = 0; Try < 50 && !SaveDialog; ++Try) {
+    Keys({"alt+s"});
+    SaveDialog = Focused(QStringLiteral("Salva con nome"), 400);
+  }
+  ASSERT_TRUE(SaveDialog) << "no save dialog: the run did not end";
+  QThread::msleep(300);
+  Keys({"Return"});
+  const QString Saved = Folder.filePath(QStringLiteral("clienti-iban.csv"));
+  ASSERT_TRUE(WaitFor([&] { return QFile::exists(Saved); }, 10000)) << "nothing saved";
+  ASSERT_TRUE(Focused(Title));
+  QFile File(Saved);
+  ASSERT_TRUE(WaitFor([&] { return File.size() > 0; }, 5000));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QList<QByteArray> Lines = File.readAll().split('\n');
+  ASSERT_GE(Lines.size(), 4);
+  EXPECT_TRUE(Lines[0].startsWith("ABI;CAB;Conto;Nome;IBAN;ERRORE;NOTA")) << Lines[0].toStdString();
+  EXPECT_TRUE(Lines[1].contains("IT60X0542811101000000123456"));
+  EXPECT_TRUE(Lines[3].contains("IT09P0542811101000000012345")) << Lines[3].toStdString();
+
+  // The keyboard is back on "Converti", where the run's end left it (a
+  // mnemonic presses a button without taking the focus): Tab, Tab to the
   // result table, which starts on the header; Down to the first account,
   // whose IBAN Copia IBAN (Alt+I) copies.
-  QThread::msleep(1500);
   Keys({"Tab", "Tab", "Down"});
   const QString Before = QStringLiteral("appunti di prova");
   QProcess Set;
@@ -266,22 +289,6 @@ TEST_P(XvfbKeysTest, CtrlOThenAListConvertedByKeyboard) {
       },
       5000);
   EXPECT_EQ(Text, QStringLiteral("IT60X0542811101000000123456"));
-
-  Keys({"alt+s"});
-  ASSERT_TRUE(Focused(QStringLiteral("Salva con nome"))) << "no save dialog";
-  QThread::msleep(300);
-  Keys({"Return"});
-  const QString Saved = Folder.filePath(QStringLiteral("clienti-iban.csv"));
-  ASSERT_TRUE(WaitFor([&] { return QFile::exists(Saved); }, 10000)) << "nothing saved";
-  ASSERT_TRUE(Focused(Title));
-  QFile File(Saved);
-  ASSERT_TRUE(WaitFor([&] { return File.size() > 0; }, 5000));
-  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
-  const QList<QByteArray> Lines = File.readAll().split('\n');
-  ASSERT_GE(Lines.size(), 4);
-  EXPECT_TRUE(Lines[0].startsWith("ABI;CAB;Conto;Nome;IBAN;ERRORE;NOTA")) << Lines[0].toStdString();
-  EXPECT_TRUE(Lines[1].contains("IT60X0542811101000000123456"));
-  EXPECT_TRUE(Lines[3].contains("IT09P0542811101000000012345")) << Lines[3].toStdString();
 
   Keys({"Escape"});
   EXPECT_TRUE(WaitFor([&] { return !Shown(Title); }, 5000)) << "Esc left the list window open";
