@@ -78,8 +78,9 @@ CLI::App* TConvertCommand::Define(CLI::App& App) {
   Convert->add_flag("--no-header", FNoHeader,
                     Tr("The first row is an account too (columns 1,2,3 unless --columns says otherwise)"));
   Convert->add_option("--delimiter", FDelimiter,
-                      Tr("Field delimiter, one character or 'tab'; otherwise Excel's sep= first line, or the most "
-                         "frequent of ; , TAB | in the first line"));
+                      Tr("Field delimiter, one character or 'tab', for a list without Excel's sep= first line "
+                         "(whose delimiter always wins); otherwise the most frequent of ; , TAB | in the first "
+                         "line"));
   Convert->add_option("--sheet", FSheet,
                       Tr("XLSX: the sheet to convert, by its name (the first sheet otherwise)"));
   Convert->footer(

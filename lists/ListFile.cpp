@@ -54,8 +54,8 @@ TListFormat OutputFormat(const std::string& Output, TListFormat Input) {
 
 // The writer for Reader's list into Out in that format: CSV and UTF-16 CSV
 // as the input came; a workbook's list as CSV for an Italian spreadsheet.
-std::unique_ptr<TListWriter> MakeWriter(TListReader& Reader, TListFormat OutFormat, const std::string& Input,
-                                        std::FILE* Out) {
+std::unique_ptr<TListWriter> MakeWriter(TListReader& Reader, TListFormat OutFormat,
+                                        [[maybe_unused]] const std::string& Input, std::FILE* Out) {
   if (OutFormat == TListFormat::Xlsx) {
 #if NORVALTO_LISTS_XLSX
     if (auto* Sheet = dynamic_cast<TXlsxListReader*>(&Reader))
@@ -69,13 +69,18 @@ std::unique_ptr<TListWriter> MakeWriter(TListReader& Reader, TListFormat OutForm
     return std::make_unique<TCsvWriter>(Out, Csv->Delimiter(), Csv->Bom());
   if (auto* Utf16 = dynamic_cast<TUtf16CsvReader*>(&Reader))
     return std::make_unique<TUtf16CsvWriter>(Out, Utf16->Delimiter(), Utf16->BigEndian());
+#if NORVALTO_LISTS_XLSX
   return std::make_unique<TXlsxListCsvWriter>(Out);
+#else
+  throw EConvertError(NotAListMessage()); // only a workbook's reader is neither
+#endif
 }
 
 } // namespace
 
-std::unique_ptr<TListReader> MakeReader(TListFormat InputFormat, const std::string& Input, std::FILE* In,
-                                        std::string_view Prefix, std::uint64_t Size, const TConvertOptions& Options) {
+std::unique_ptr<TListReader> MakeReader(TListFormat InputFormat, [[maybe_unused]] const std::string& Input,
+                                        std::FILE* In, std::string_view Prefix, std::uint64_t Size,
+                                        const TConvertOptions& Options) {
   if (!Options.Sheet.empty() && InputFormat != TListFormat::Xlsx && InputFormat != TListFormat::NotAList)
     throw EConvertError(Tr("--sheet names a sheet of an XLSX workbook, but the input is a CSV text"));
   switch (InputFormat) {

@@ -3,7 +3,8 @@
 // An output file written under a temporary name in the same folder and
 // renamed over its real name only once it is complete, so that a failed or
 // interrupted run never leaves half a file. The temporary file goes also
-// when the program is stopped by SIGINT, SIGTERM or SIGHUP.
+// when the program is stopped by SIGINT, SIGTERM or SIGHUP. A device or pipe
+// (/dev/null, /dev/stdout) is written straight into.
 
 #include <cstdio>
 #include <string>
@@ -27,6 +28,7 @@ private:
   std::string FTemporary;
   std::FILE* FFile = nullptr;
   bool FCommitted = false;
+  bool FDirect = false; // writing straight into a device or pipe
 };
 
 // Whether two paths name the same existing file.

@@ -273,6 +273,18 @@ TEST_F(ConvertFiles, RefusesToWriteOverItsInput) {
   EXPECT_EQ(ReadFile(Path("in.csv")), Fixture("ragged.csv"));
 }
 
+// A device named by -o is written into, never replaced by a plain file (as
+// renaming a finished file over it would, for root): /dev/full gets the
+// list and says why it cannot take it.
+TEST_F(ConvertFiles, WritesIntoADeviceWithoutReplacingIt) {
+  WriteFile(Path("in.csv"), Fixture("semicolon-crlf-1252.csv"));
+  const TProgramRun Run = RunCli({"convert", Path("in.csv"), "-o", "/dev/full"});
+  EXPECT_EQ(Run.Status, 2);
+  EXPECT_NE(Run.Err.find("cannot write /dev/full: No space left on device"), std::string::npos) << Run.Err;
+  EXPECT_TRUE(fs::is_character_file("/dev/full")) << "/dev/full was replaced";
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"in.csv"}));
+}
+
 TEST(ConvertStreams, StandardInputAndOutputWithDash) {
   const TProgramRun Run = RunCli({"convert", "-"}, Fixture("semicolon-crlf-1252.csv"));
   EXPECT_EQ(Run.Out, Fixture("semicolon-crlf-1252.expected.csv"));
