@@ -6,9 +6,11 @@
 #include <xlsxwriter.h>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace norvalto::lists {
@@ -186,9 +188,22 @@ void TXlsxWriter::Close() {
   // workbook_close frees the workbook whatever it returns.
   lxw_workbook* Workbook = FWorkbook;
   FWorkbook = nullptr;
+  errno = 0;
   const lxw_error Error = workbook_close(Workbook);
-  if (Error != LXW_NO_ERROR)
-    throw EXlsxError(Format(Tr("cannot write the workbook {path}: {reason}"), FPath.string(), lxw_strerror(Error)));
+  const int SystemError = errno;
+  if (Error == LXW_NO_ERROR)
+    return;
+  // A full disk reaches libxlsxwriter as a file or zip error: the system's
+  // reason says what to do about it.
+  const bool FileError = Error == LXW_ERROR_CREATING_XLSX_FILE || Error == LXW_ERROR_CREATING_TMPFILE ||
+                         Error == LXW_ERROR_ZIP_FILE_OPERATION || Error == LXW_ERROR_ZIP_FILE_ADD ||
+                         Error == LXW_ERROR_ZIP_CLOSE;
+  const std::string Reason = FileError && SystemError != 0 ? std::strerror(SystemError) : lxw_strerror(Error);
+  // A workbook built in a file without a name is named by its folder.
+  if (FPath.string().starts_with("/proc/self/fd/"))
+    throw EXlsxError(
+        Format(Tr("cannot write the workbook in the temporary folder {folder}: {reason}"), FTemporaryFolder, Reason));
+  throw EXlsxError(Format(Tr("cannot write the workbook {path}: {reason}"), FPath.string(), Reason));
 }
 
 } // namespace norvalto::lists

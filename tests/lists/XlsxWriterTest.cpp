@@ -150,13 +150,20 @@ TEST(XlsxWriter, RefusesASheetNameASpreadsheetCannotTake) {
   EXPECT_THROW(TXlsxWriter(Folder.Path() / "out.xlsx", ""), EXlsxError);
 }
 
-TEST(XlsxWriter, ReportsAFileItCannotWriteWithLibxlsxwritersReason) {
+// A file that cannot be made, or a disk that fills up, is reported with the
+// system's reason rather than libxlsxwriter's zip error code.
+TEST(XlsxWriter, ReportsAFileItCannotWriteWithTheSystemsReason) {
   TTemporaryFolder Folder;
   const std::filesystem::path Path = Folder.Path() / "no-such-folder" / "out.xlsx";
   TXlsxWriter Writer(Path, "Sheet1");
   Writer.WriteRow({1, {Text("a")}});
-  EXPECT_THAT([&] { Writer.Close(); },
-              ::testing::ThrowsMessage<EXlsxError>(HasSubstr("cannot write the workbook " + Path.string() + ": ")));
+  EXPECT_THAT([&] { Writer.Close(); }, ::testing::ThrowsMessage<EXlsxError>(HasSubstr(
+                                           "cannot write the workbook " + Path.string() + ": No such file or directory")));
+
+  TXlsxWriter Full("/dev/full", "Sheet1");
+  Full.WriteRow({1, {Text("a")}});
+  EXPECT_THAT([&] { Full.Close(); }, ::testing::ThrowsMessage<EXlsxError>(
+                                         HasSubstr("cannot write the workbook /dev/full: No space left on device")));
 }
 
 TEST(XlsxWriter, WritesNothingWithoutClose) {
