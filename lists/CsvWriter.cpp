@@ -19,6 +19,8 @@ TCsvWriter::TCsvWriter(std::FILE* Out, char Delimiter, std::string_view Bom)
     : FOut(Out), FDelimiter(Delimiter), FNeedsQuotes{Delimiter, '"', '\r', '\n'}, FBuffer(Bom) {
   for (char C : FNeedsQuotes)
     FSpecial[static_cast<unsigned char>(C)] = true;
+  const char D = Delimiter;
+  FPlainNeedsNoCare = !((D >= '0' && D <= '9') || (D >= 'A' && D <= 'Z') || (D >= 'a' && D <= 'z'));
 }
 
 void TCsvWriter::SetTextEncoding(TTextEncoding Encoding) {
@@ -77,7 +79,12 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
       else
         AppendNew(Source.Cells[Cell.Index].Text);
       break;
-    case TOutputCell::TSource::New: AppendNew(Cell.Text); break;
+    case TOutputCell::TSource::New:
+      if (Cell.Plain && FPlainNeedsNoCare)
+        FBuffer.append(Cell.Text);
+      else
+        AppendNew(Cell.Text);
+      break;
     case TOutputCell::TSource::Empty: break;
     }
   }

@@ -39,6 +39,9 @@ private:
   // Bytes that send a new cell's text the slow way: those that need quotes,
   // and non-ASCII bytes when it must be put into Windows-1252.
   std::array<bool, 256> FSpecial{};
+  // A Plain cell (ASCII letters and digits) is written as it is unless the
+  // delimiter is one of them.
+  bool FPlainNeedsNoCare = true;
   std::string FBuffer;
 };
 

@@ -43,12 +43,15 @@ struct TByteTable {
   std::array<bool, 256> Digit{};
   std::array<bool, 256> DigitOrLetter{};
   std::array<char, 256> Upper{};
+  // Digits and upper-case letters but E: a code that needs no reading.
+  std::array<bool, 256> PlainDigitOrLetter{};
   constexpr TByteTable() {
     for (std::size_t B = 0; B < 256; ++B) {
       const bool IsDigit = B >= '0' && B <= '9';
       const bool IsLetter = (B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z');
       Digit[B] = IsDigit;
       DigitOrLetter[B] = IsDigit || IsLetter;
+      PlainDigitOrLetter[B] = IsDigit || (B >= 'A' && B <= 'Z' && B != 'E');
       Upper[B] = static_cast<char>(IsLetter ? B & ~std::size_t{0x20} : B);
     }
   }
@@ -162,6 +165,28 @@ std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_v
                             Quoted(Text))
                    : Format(Tr("{part} {value} has a character that is not a digit"), PartLabel(Part), Quoted(Text));
   return std::nullopt;
+}
+
+bool ReadPlainPart(const TAccountPart& Part, std::string_view Text, std::string& Out) {
+  const bool Account = Part.Role == TPartRole::Account;
+  if (Text.empty() || Text.size() > Part.Width || (!Account && Text.size() != Part.Width))
+    return false;
+  const std::array<bool, 256>& Allowed =
+      Part.Characters == TCharacters::DigitsAndLetters ? Bytes.PlainDigitOrLetter : Bytes.Digit;
+  // Copied as it is looked at: codes are a few bytes, shorter than a call
+  // of memcpy.
+  Out.resize(Part.Width);
+  char* Code = Out.data();
+  for (std::size_t Pad = std::size_t{Part.Width} - Text.size(); Pad > 0; --Pad)
+    *Code++ = '0';
+  bool Plain = true;
+  bool Zeros = true;
+  for (char C : Text) {
+    Plain &= Allowed[static_cast<unsigned char>(C)];
+    Zeros &= C == '0';
+    *Code++ = C;
+  }
+  return Plain && !(Zeros && !Account);
 }
 
 void SetPart(TCustomBBAN& Account, TPartRole Role, const std::string& Code) {

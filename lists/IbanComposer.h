@@ -42,6 +42,15 @@ std::string PartNames(const TCountry& Country);
 // and returns nothing, or returns what is wrong with it.
 std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_view Text, std::string& Out);
 
+// The common case of NormalisePart, read without trimming or messages: Text
+// is the part's code as it stands, of digits (and upper-case letters where
+// the part may hold them, but no E, which may be a spreadsheet's exponent),
+// at most the part's width, and a bank or branch code at its full width and
+// not all zeros. Writes the padded code into Out and returns true; false
+// (Out undefined) for anything else, which NormalisePart and the checks
+// around it must read.
+bool ReadPlainPart(const TAccountPart& Part, std::string_view Text, std::string& Out);
+
 // Gives the code of the part of that role to an account component.
 void SetPart(TCustomBBAN& Account, TPartRole Role, const std::string& Code);
 

@@ -113,8 +113,10 @@ private:
   void WriteAbove(const TListRow& Row);
   void WriteAsItIs(const TListRow& Row);
   void ConvertRow(const TListRow& Row);
-  void WriteLaidOut(const TListRow& Row, std::string_view Iban, std::string_view Error, std::string_view Note);
+  void WriteLaidOut(const TListRow& Row, std::string_view Iban, std::string_view Error, std::string_view Note,
+                    bool IbanPlain = false);
   void LayOut(std::size_t CellCount);
+  bool ReadPlainParts(const TListRow& Row, const TCountry& Country);
   std::optional<std::string> ReadPart(const TListRow& Row, const TCountry& Country, std::size_t Part);
 
   TListReader& FReader;
@@ -257,10 +259,11 @@ void TConverter::StartWithoutHeader(const TListRow& First) {
 // beyond the header. Its own output keeps its layout, the added cells
 // replaced where they stand.
 void TConverter::WriteLaidOut(const TListRow& Row, std::string_view Iban, std::string_view Error,
-                              std::string_view Note) {
+                              std::string_view Note, bool IbanPlain) {
   if (FLaidOutFor != Row.CellCount)
     LayOut(Row.CellCount);
   FCells[FAddedAt[0]].Text = Iban;
+  FCells[FAddedAt[0]].Plain = IbanPlain;
   FCells[FAddedAt[1]].Text = Error;
   FCells[FAddedAt[2]].Text = Note;
   FWriter.Write(Row, FCells);
@@ -291,6 +294,22 @@ void TConverter::LayOut(std::size_t CellCount) {
       FCells.push_back({TOutputCell::TSource::Input, I, {}});
   }
   FLaidOutFor = CellCount;
+}
+
+// Nearly every row's parts are text cells that need neither trimming nor a
+// note nor a message (lists/IbanComposer.h, ReadPlainPart): read so, without
+// the checks of ReadPart. False when some part needs them.
+bool TConverter::ReadPlainParts(const TListRow& Row, const TCountry& Country) {
+  for (std::size_t Part = 0; Part < Country.PartCount; ++Part) {
+    const TAccountPart& Spec = Country.PartList[Part];
+    const std::size_t Column = FColumns[SlotOfRole(Spec.Role)];
+    if (Column >= Row.CellCount) // NoColumn too
+      return false;
+    const TListCell& Cell = Row.Cells[Column];
+    if (Cell.Kind != TListCellKind::Text || !ReadPlainPart(Spec, Cell.Text, FCodes[Part]))
+      return false;
+  }
+  return true;
 }
 
 // One part of the row's account as a code, or the reason it is none. A bank
@@ -341,9 +360,11 @@ void TConverter::ConvertRow(const TListRow& Row) {
         FError = Format(Tr("unknown country '{name}' (the countries are {codes})"), Value, CountryCodes());
     }
   }
-  for (std::size_t Part = 0; Country && FError.empty() && Part < Country->PartCount; ++Part)
-    if (auto Wrong = ReadPart(Row, *Country, Part))
-      FError = std::move(*Wrong);
+  if (Country && FError.empty() && !ReadPlainParts(Row, *Country)) {
+    for (std::size_t Part = 0; FError.empty() && Part < Country->PartCount; ++Part)
+      if (auto Wrong = ReadPart(Row, *Country, Part))
+        FError = std::move(*Wrong);
+  }
   if (FError.empty()) {
     try {
       FComposer.Compose(*Country, FCodes.data(), FIban);
@@ -371,7 +392,7 @@ void TConverter::ConvertRow(const TListRow& Row) {
   }
   if (!FNote.empty())
     ++FSummary.RowsWithNotes;
-  WriteLaidOut(Row, FIban, FError, FNote);
+  WriteLaidOut(Row, FIban, FError, FNote, true); // the engine's IBAN, or nothing
 }
 
 TConvertSummary TConverter::Run() {

@@ -115,6 +115,9 @@ struct TOutputCell {
   TSource Source = TSource::Empty;
   std::size_t Index = 0; // of the input cell, for Input
   std::string_view Text; // for New
+  // For New: Text holds only ASCII letters and digits (an IBAN), so a writer
+  // need not look at its bytes for quoting or encoding.
+  bool Plain = false;
 };
 
 class TListWriter {
