@@ -237,7 +237,8 @@ struct TCsvReader::TState {
     Row.Kind = TListRowKind::Record;
     Row.Number = RecordLine;
     CopyInto(Row.Raw, Bytes);
-    CopyInto(Row.LineEnd, LineEnd);
+    if (Row.LineEnd.size() != LineEnd.size() || !std::equal(LineEnd.begin(), LineEnd.end(), Row.LineEnd.begin()))
+      CopyInto(Row.LineEnd, LineEnd); // nearly always the last row's
     Row.RawCells.clear();
     const char* const Begin = Bytes.data();
     const char* const Stop = Begin + Bytes.size();

@@ -80,6 +80,8 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
         AppendNew(Source.Cells[Cell.Index].Text);
       break;
     case TOutputCell::TSource::New:
+      if (Cell.Text.empty()) // most rows' error and note
+        break;
       if (Cell.Plain && FPlainNeedsNoCare)
         FBuffer.append(Cell.Text);
       else

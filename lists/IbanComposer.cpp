@@ -174,19 +174,20 @@ bool ReadPlainPart(const TAccountPart& Part, std::string_view Text, std::string&
   const std::array<bool, 256>& Allowed =
       Part.Characters == TCharacters::DigitsAndLetters ? Bytes.PlainDigitOrLetter : Bytes.Digit;
   // Copied as it is looked at: codes are a few bytes, shorter than a call
-  // of memcpy.
+  // of memcpy. An account is never all zeros here, whatever it holds.
   Out.resize(Part.Width);
   char* Code = Out.data();
   for (std::size_t Pad = std::size_t{Part.Width} - Text.size(); Pad > 0; --Pad)
     *Code++ = '0';
   bool Plain = true;
-  bool Zeros = true;
+  unsigned char NotZero = Account ? 1 : 0;
   for (char C : Text) {
-    Plain &= Allowed[static_cast<unsigned char>(C)];
-    Zeros &= C == '0';
+    const auto Byte = static_cast<unsigned char>(C);
+    Plain &= Allowed[Byte];
+    NotZero |= Byte ^ '0';
     *Code++ = C;
   }
-  return Plain && !(Zeros && !Account);
+  return Plain && NotZero != 0;
 }
 
 void SetPart(TCustomBBAN& Account, TPartRole Role, const std::string& Code) {

@@ -83,6 +83,12 @@ bool AllZeros(std::string_view Code) {
 }
 
 bool IsBlankRow(const TListRow& Row) {
+  // Nearly every row's first cell begins with a byte that is no blank.
+  if (Row.CellCount > 0 && Row.Cells[0].Kind != TListCellKind::Empty && !Row.Cells[0].Text.empty()) {
+    const char First = Row.Cells[0].Text.front();
+    if (First != ' ' && First != '\t' && First != '\xA0' && First != '\xC2')
+      return false;
+  }
   for (const TListCell& Cell : Row.View())
     if (Cell.Kind != TListCellKind::Empty && !Trimmed(Cell.Text).empty())
       return false;
