@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +59,36 @@ struct TByteTable {
   }
 };
 constexpr TByteTable Bytes;
+
+// Whether Text is all digits, and NotZero set when one is no '0': a text of
+// 4 bytes or more is looked at in words of 8 (or 4) bytes, the last word
+// ending with the text (overlapping the one before), as a byte XOR '0' is
+// below 10 for a digit; false for a shorter text, which the caller looks at
+// byte by byte.
+template <typename TWord> bool AllDigitWords(std::string_view Text, bool& NotZero) {
+  constexpr TWord Ones = static_cast<TWord>(0x0101010101010101);
+  TWord Wrong = 0, Value = 0;
+  const auto Look = [&](std::size_t At) {
+    TWord Word;
+    std::memcpy(&Word, Text.data() + At, sizeof Word);
+    const TWord Digit = Word ^ static_cast<TWord>(Ones * '0');
+    Wrong |= static_cast<TWord>((Digit | static_cast<TWord>(Digit + Ones * 6)) & static_cast<TWord>(Ones * 0xF0));
+    Value |= Digit;
+  };
+  for (std::size_t At = 0; At + sizeof(TWord) < Text.size(); At += sizeof(TWord))
+    Look(At);
+  Look(Text.size() - sizeof(TWord));
+  NotZero |= Value != 0;
+  return Wrong == 0;
+}
+
+bool AllDigits(std::string_view Text, bool& NotZero) {
+  if (Text.size() >= 8)
+    return AllDigitWords<std::uint64_t>(Text, NotZero);
+  if (Text.size() >= 4)
+    return AllDigitWords<std::uint32_t>(Text, NotZero);
+  return false;
+}
 
 // A code as messages quote it: a long one cut short, so that a reason stays
 // short even for a field of a hundred thousand characters. The cut never
@@ -173,21 +205,26 @@ bool ReadPlainPart(const TAccountPart& Part, std::string_view Text, std::string&
     return false;
   const std::array<bool, 256>& Allowed =
       Part.Characters == TCharacters::DigitsAndLetters ? Bytes.PlainDigitOrLetter : Bytes.Digit;
-  // Copied as it is looked at: codes are a few bytes, shorter than a call
-  // of memcpy. An account is never all zeros here, whatever it holds.
-  Out.resize(Part.Width);
-  char* Code = Out.data();
-  for (std::size_t Pad = std::size_t{Part.Width} - Text.size(); Pad > 0; --Pad)
-    *Code++ = '0';
-  bool Plain = true;
-  unsigned char NotZero = Account ? 1 : 0;
-  for (char C : Text) {
-    const auto Byte = static_cast<unsigned char>(C);
-    Plain &= Allowed[Byte];
-    NotZero |= Byte ^ '0';
-    *Code++ = C;
+  // Only a bank or branch code of zeros is refused; an account of zeros is read.
+  bool NotZero = Account;
+  if (!AllDigits(Text, NotZero)) {
+    bool Plain = true;
+    for (char C : Text) {
+      Plain &= Allowed[static_cast<unsigned char>(C)];
+      NotZero |= C != '0';
+    }
+    if (!Plain)
+      return false;
   }
-  return Plain && NotZero != 0;
+  if (!NotZero)
+    return false;
+  Out.resize(Part.Width);
+  const std::size_t Pad = std::size_t{Part.Width} - Text.size();
+  char* Code = Out.data();
+  for (std::size_t I = 0; I < Pad; ++I)
+    Code[I] = '0';
+  std::memcpy(Code + Pad, Text.data(), Text.size());
+  return true;
 }
 
 void SetPart(TCustomBBAN& Account, TPartRole Role, const std::string& Code) {
