@@ -81,12 +81,12 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
 bool IsCsvSpace(char C, char Delimiter) { return (C == ' ' || C == '\t') && C != Delimiter; }
 
 // Text into To, in the storage To already has: a row's cells are about as
-// long as the last row's, and this is a plain copy where assign() takes its
-// general path (overlap checks) for every cell.
+// long as the last row's, and appending to an emptied string is a plain copy
+// where assign() takes its general path (overlap checks) and resize() fills
+// what it adds before the copy overwrites it.
 void CopyInto(std::string& To, std::string_view Text) {
-  To.resize(Text.size());
-  if (!Text.empty())
-    std::memcpy(To.data(), Text.data(), Text.size());
+  To.clear();
+  To.append(Text.data(), Text.size());
 }
 
 } // namespace
