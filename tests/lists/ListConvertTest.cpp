@@ -90,6 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "05428;11101;1.23457e+11;;\"account 1.23457e+11: the spreadsheet turned it into a number and lost "
                  "digits; format the column as text and export the list again\";\n",
                  2},
+        // Rows that look plain but must take the full path: an exponent with
+        // no fraction, lower-case letters; a letter as delimiter quotes the IBAN.
+        TRuleRow{"ExponentWithoutFraction", "ABI;CAB;CONTO\n05428;11101;1E5\n05428;11101;abc123\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n05428;11101;1E5;;\"account 1E5: the spreadsheet turned it into a "
+                 "number and lost digits; format the column as text and export the list again\";\n"
+                 "05428;11101;abc123;IT57H0542811101000000ABC123;;\n",
+                 1},
+        TRuleRow{"LetterDelimiterQuotesTheIban", "sep=X\nABIXCABXCONTO\n05428X11101X123456\n", {},
+                 "sep=X\nABIXCABXCONTOXIBANXERRORXNOTE\n05428X11101X123456X\"" + Iban + "\"XX\n", 0},
         TRuleRow{"BlankRowKeptAsItIs", "ABI;CAB;CONTO\n;;;;\n05428;11101;123456\n", {},
                  "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n;;;;\n05428;11101;123456;" + Iban + ";;\n", 0},
         TRuleRow{"NoBreakSpacesTrimmed", "ABI;CAB;CONTO\n\xC2\xA0" "05428\xC2\xA0;\xA0" "11101;123456 \n", {},
