@@ -151,14 +151,17 @@ protected:
 
   // The IBAN as COPIA (Ctrl+Shift+C) puts it on the clipboard, read with
   // xclip as another program would.
-  static QString Copied() {
+  static QString Copied() { return CopiedBy({"ctrl+shift+c"}); }
+
+  // What AKeys put on the clipboard.
+  static QString CopiedBy(const QStringList& AKeys) {
     const QString Before = QStringLiteral("appunti di prova");
     QProcess Set;
     Set.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     Set.write(Before.toUtf8());
     Set.closeWriteChannel();
     Set.waitForFinished(5000); // xclip stays behind as the owner, in the background
-    Keys({"ctrl+shift+c"});
+    Keys(AKeys);
     QString Text;
     WaitFor(
         [&] {
@@ -271,24 +274,7 @@ TEST_P(XvfbKeysTest, CtrlOThenAListConvertedByKeyboard) {
   // result table, which starts on the header; Down to the first account,
   // whose IBAN Copia IBAN (Alt+I) copies.
   Keys({"Tab", "Tab", "Down"});
-  const QString Before = QStringLiteral("appunti di prova");
-  QProcess Set;
-  Set.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-  Set.write(Before.toUtf8());
-  Set.closeWriteChannel();
-  Set.waitForFinished(5000);
-  Keys({"alt+i"});
-  QString Text;
-  WaitFor(
-      [&] {
-        QProcess Get;
-        Get.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        Get.waitForFinished(5000);
-        Text = QString::fromUtf8(Get.readAllStandardOutput());
-        return Text != Before;
-      },
-      5000);
-  EXPECT_EQ(Text, QStringLiteral("IT60X0542811101000000123456"));
+  EXPECT_EQ(CopiedBy({"alt+i"}), QStringLiteral("IT60X0542811101000000123456"));
 
   Keys({"Escape"});
   EXPECT_TRUE(WaitFor([&] { return !Shown(Title); }, 5000)) << "Esc left the list window open";

@@ -2,6 +2,7 @@
 // added cells written in it: an Italian message into a Windows-1252 list
 // comes out in Windows-1252, never as UTF-8 bytes a spreadsheet shows as
 // mojibake.
+#include "ListTestSupport.h"
 #include "lists/CsvConvert.h"
 #include "lists/TextEncoding.h"
 #include "lists/Translate.h"
@@ -78,43 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TEncodeRow{"QuotedInputBytes", "conto 12\xE8 non \xC3\xA8", "conto 12\xE8 non \xE8"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-std::string ConvertBytes(std::string Input) {
-  std::FILE* In = fmemopen(Input.data(), Input.size(), "rb");
-  char* Written = nullptr;
-  std::size_t Size = 0;
-  std::FILE* Out = open_memstream(&Written, &Size);
-  ConvertCsv(In, Out, {});
-  std::fclose(In);
-  std::fclose(Out);
-  std::string Result(Written, Size);
-  std::free(Written);
-  return Result;
-}
-
 // The converter's messages in Italian, for the calling thread only.
 class ItalianMessages : public ::testing::Test {
 protected:
   void SetUp() override {
-    FItalian = newlocale(LC_ALL_MASK, "it_IT.UTF-8", static_cast<locale_t>(nullptr));
-    if (!FItalian)
-      GTEST_SKIP() << "the locale it_IT.UTF-8 is not on this machine (scripts/setup-deps.sh makes it)";
-    BindCatalogue(NORVALTO_LOCALE_BUILD_DIR);
-    FOld = uselocale(FItalian);
-  }
-  void TearDown() override {
-    if (FItalian) {
-      uselocale(FOld);
-      freelocale(FItalian);
-    }
+    if (!FItalian.Available())
+      GTEST_SKIP() << tests::NoItalianLocale;
   }
 
 private:
-  locale_t FItalian = static_cast<locale_t>(nullptr);
-  locale_t FOld = static_cast<locale_t>(nullptr);
+  tests::TItalianThread FItalian;
 };
 
 TEST_F(ItalianMessages, IntoAWindows1252ListAreWindows1252) {
-  const std::string Out = ConvertBytes("Ragione sociale;ABI;CAB;Conto\r\n"
+  const std::string Out = tests::ConvertBytes("Ragione sociale;ABI;CAB;Conto\r\n"
                                        "Caff\xE8 Rossi;05428;11101;123456\r\n"
                                        "Societ\xE0 Bianchi;00000;11101;123456\r\n");
   EXPECT_EQ(Out, "Ragione sociale;ABI;CAB;Conto;IBAN;ERRORE;NOTA\r\n"
@@ -123,14 +101,14 @@ TEST_F(ItalianMessages, IntoAWindows1252ListAreWindows1252) {
 }
 
 TEST_F(ItalianMessages, IntoAUtf8ListStayUtf8) {
-  const std::string Out = ConvertBytes("Ragione sociale;ABI;CAB;Conto\r\n"
+  const std::string Out = tests::ConvertBytes("Ragione sociale;ABI;CAB;Conto\r\n"
                                        "Caff\xC3\xA8 Rossi;00000;11101;123456\r\n");
   EXPECT_EQ(Out, "Ragione sociale;ABI;CAB;Conto;IBAN;ERRORE;NOTA\r\n"
                  "Caff\xC3\xA8 Rossi;00000;11101;123456;;ABI 00000 \xC3\xA8 composto solo da zeri;\r\n");
 }
 
 TEST_F(ItalianMessages, AfterAUtf8BomStayUtf8) {
-  const std::string Out = ConvertBytes("\xEF\xBB\xBF" "ABI;CAB;Conto\n00000;11101;123456\n");
+  const std::string Out = tests::ConvertBytes("\xEF\xBB\xBF" "ABI;CAB;Conto\n00000;11101;123456\n");
   EXPECT_EQ(Out, "\xEF\xBB\xBF" "ABI;CAB;Conto;IBAN;ERRORE;NOTA\n00000;11101;123456;;ABI 00000 \xC3\xA8 composto solo da zeri;\n");
 }
 

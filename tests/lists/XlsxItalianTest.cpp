@@ -6,6 +6,7 @@
 #include "lists/IbanComposer.h"
 #include "lists/Translate.h"
 #include "lists/XlsxReader.h"
+#include "ListTestSupport.h"
 #include "XlsxTestSupport.h"
 
 #include <norvalto/Countries.h>
@@ -21,6 +22,9 @@
 #include <locale.h>
 
 using namespace norvalto::lists;
+using norvalto::lists::tests::ConvertBytes;
+using norvalto::lists::tests::NoItalianLocale;
+using norvalto::lists::tests::TItalianThread;
 
 namespace {
 
@@ -37,47 +41,9 @@ const std::vector<std::string> EnglishWords = {"bank",    "branch", "account", "
   return ::testing::AssertionSuccess();
 }
 
-// The messages in Italian, for the calling thread only.
-class ItalianRun {
-public:
-  ItalianRun() {
-    FItalian = newlocale(LC_ALL_MASK, "it_IT.UTF-8", static_cast<locale_t>(nullptr));
-    if (!FItalian)
-      return;
-    BindCatalogue(NORVALTO_LOCALE_BUILD_DIR);
-    FOld = uselocale(FItalian);
-  }
-  ~ItalianRun() {
-    if (FItalian) {
-      uselocale(FOld);
-      freelocale(FItalian);
-    }
-  }
-  ItalianRun(const ItalianRun&) = delete;
-  ItalianRun& operator=(const ItalianRun&) = delete;
-  bool Available() const { return FItalian != static_cast<locale_t>(nullptr); }
-
-private:
-  locale_t FItalian = static_cast<locale_t>(nullptr);
-  locale_t FOld = static_cast<locale_t>(nullptr);
-};
-
 #define SKIP_WITHOUT_ITALIAN(Run)                                                                                      \
   if (!(Run).Available())                                                                                              \
-  GTEST_SKIP() << "the locale it_IT.UTF-8 is not on this machine (scripts/setup-deps.sh makes it)"
-
-std::string ConvertBytes(std::string AInput) {
-  std::FILE* In = fmemopen(AInput.data(), AInput.size(), "rb");
-  char* Written = nullptr;
-  std::size_t Size = 0;
-  std::FILE* Out = open_memstream(&Written, &Size);
-  ConvertCsv(In, Out, {});
-  std::fclose(In);
-  std::fclose(Out);
-  std::string Result(Written, Size);
-  std::free(Written);
-  return Result;
-}
+  GTEST_SKIP() << NoItalianLocale
 
 struct TRowMessage {
   const char* Name;
@@ -90,7 +56,7 @@ void PrintTo(const TRowMessage& Row, std::ostream* Os) { *Os << Row.Name; }
 class ItalianRowMessages : public ::testing::TestWithParam<TRowMessage> {};
 
 TEST_P(ItalianRowMessages, NameThePartInItalian) {
-  ItalianRun Run;
+  TItalianThread Run;
   SKIP_WITHOUT_ITALIAN(Run);
   // A list of ASCII is read as Windows-1252, as Excel on an Italian desktop
   // reads it, and the messages come out in it: "\xE8" is "è".
@@ -113,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(ItalianNames, OfCountriesAndParts) {
-  ItalianRun Run;
+  TItalianThread Run;
   SKIP_WITHOUT_ITALIAN(Run);
   EXPECT_EQ(CountryNames(), "Italia, San Marino, Francia, Belgio, Austria, Grecia");
   EXPECT_EQ(CountryLabel("MC"), "Monaco");
@@ -138,7 +104,7 @@ void PrintTo(const TWorkbookError& Row, std::ostream* Os) { *Os << Row.Name; }
 class ItalianWorkbookErrors : public ::testing::TestWithParam<TWorkbookError> {};
 
 TEST_P(ItalianWorkbookErrors, SayWhatIsWrongInItalian) {
-  ItalianRun Run;
+  TItalianThread Run;
   SKIP_WITHOUT_ITALIAN(Run);
   try {
     TXlsxReader Reader = TXlsxReader::FromBytes(GetParam().Bytes);
