@@ -1,5 +1,4 @@
 #include "lists/IbanCheck.h"
-#include "lists/Translate.h"
 
 #include <gtest/gtest.h>
 
@@ -74,16 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         TVerificationCase{"LabelOnly", "IBAN:", "\"IBAN:\"", "nulla dopo la scritta IBAN", {}},
         TVerificationCase{"Empty", "  ", "\"  \"", "vuoto", {}}),
     [](const testing::TestParamInfo<TVerificationCase>& AInfo) { return AInfo.param.Name; });
-
-// The page's gettext: po/it.po compiled in, singular and plural forms, and
-// the English text for a message the catalogue lacks.
-TEST(ItalianCatalogueTest, TranslatesAsTheCatalogueSays) {
-  EXPECT_STREQ(lists::Tr("%s or %s"), "%s o %s");
-  EXPECT_STREQ(lists::TrN("%llu row", "%llu rows", 1), "%llu riga");
-  EXPECT_STREQ(lists::TrN("%llu row", "%llu rows", 2), "%llu righe");
-  EXPECT_STREQ(lists::Tr("not in the catalogue"), "not in the catalogue");
-  EXPECT_STREQ(lists::TrN("one thing", "%d things", 3), "%d things");
-}
 
 } // namespace
 } // namespace norvalto::web

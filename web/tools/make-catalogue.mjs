@@ -2,13 +2,16 @@
 // file system to read a catalogue from (web/binding/ItalianCatalogue.cpp):
 // one { msgid, msgid_plural, msgstr[0], msgstr[1] } row per translated
 // message, sorted by msgid (bytewise, as strcmp orders them). Untranslated
-// and fuzzy entries are left out, as gettext leaves them out.
-// Usage: node make-catalogue.mjs <it.po> <out.inc>
+// and fuzzy entries are left out, as gettext leaves them out. With a list of
+// sources, only the messages those sources use (by the entries' "#:"
+// references): the page's engine carries only what its check can say.
+// Usage: node make-catalogue.mjs <it.po> <out.inc> [source,source,...]
 import { readFileSync, writeFileSync } from 'node:fs';
 
-const [poFile, outFile] = process.argv.slice(2);
+const [poFile, outFile, sourceList] = process.argv.slice(2);
+const sources = sourceList ? new Set(sourceList.split(',')) : null;
 if (!poFile || !outFile) {
-  console.error('usage: node make-catalogue.mjs <it.po> <out.inc>');
+  console.error('usage: node make-catalogue.mjs <it.po> <out.inc> [source,source,...]');
   process.exit(2);
 }
 
@@ -21,7 +24,8 @@ const entries = [];
 let entry = {};
 let field = null;
 const flush = () => {
-  if (entry.msgid && !entry.fuzzy && !entry.msgctxt) {
+  const used = !sources || (entry.references ?? []).some((file) => sources.has(file));
+  if (entry.msgid && !entry.fuzzy && !entry.msgctxt && used) {
     const forms = entry.msgid_plural !== undefined ? [entry['msgstr[0]'], entry['msgstr[1]']] : [entry.msgstr, entry.msgstr];
     if (forms.every((form) => form)) entries.push({ id: entry.msgid, plural: entry.msgid_plural ?? null, forms });
   }
@@ -31,6 +35,8 @@ const flush = () => {
 for (const line of readFileSync(poFile, 'utf8').split('\n')) {
   if (line.trim() === '') flush();
   else if (line.startsWith('#,')) entry.fuzzy ||= /\bfuzzy\b/.test(line);
+  else if (line.startsWith('#:'))
+    entry.references = [...(entry.references ?? []), ...line.slice(2).trim().split(/\s+/).map((ref) => ref.replace(/:\d+$/, ''))];
   else if (line.startsWith('#')) continue;
   else if (line.startsWith('"')) entry[field] += unquote(line.trim());
   else {
