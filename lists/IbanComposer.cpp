@@ -18,27 +18,6 @@ namespace {
 
 bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
-// Blanks around a code as typed or exported: spaces, tabs, and the no-break
-// space a spreadsheet or a web page leaves, in UTF-8 (C2 A0) or
-// Windows-1252 (A0).
-std::string_view TrimBlanks(std::string_view Text) {
-  for (bool Cut = true; Cut && !Text.empty();) {
-    Cut = false;
-    if (IsBlank(Text.front()) || Text.front() == '\xA0')
-      Text.remove_prefix(1), Cut = true;
-    else if (Text.starts_with("\xC2\xA0"))
-      Text.remove_prefix(2), Cut = true;
-  }
-  for (bool Cut = true; Cut && !Text.empty();) {
-    Cut = false;
-    if (Text.ends_with("\xC2\xA0"))
-      Text.remove_suffix(2), Cut = true;
-    else if (IsBlank(Text.back()) || Text.back() == '\xA0')
-      Text.remove_suffix(1), Cut = true;
-  }
-  return Text;
-}
-
 // Which bytes a code may hold, and their upper-case form: one table look-up
 // a character, since convert reads millions of codes.
 struct TByteTable {
@@ -129,6 +108,24 @@ constexpr TLabel CountryLabels[] = {
 };
 
 } // namespace
+
+std::string_view TrimBlanks(std::string_view Text) {
+  for (bool Cut = true; Cut && !Text.empty();) {
+    Cut = false;
+    if (IsBlank(Text.front()) || Text.front() == '\xA0')
+      Text.remove_prefix(1), Cut = true;
+    else if (Text.starts_with("\xC2\xA0"))
+      Text.remove_prefix(2), Cut = true;
+  }
+  for (bool Cut = true; Cut && !Text.empty();) {
+    Cut = false;
+    if (Text.ends_with("\xC2\xA0"))
+      Text.remove_suffix(2), Cut = true;
+    else if (IsBlank(Text.back()) || Text.back() == '\xA0')
+      Text.remove_suffix(1), Cut = true;
+  }
+  return Text;
+}
 
 std::string PartLabel(const TAccountPart& Part) {
   for (const TLabel& Label : PartLabels)

@@ -35,6 +35,10 @@ std::string CountryNames();
 // "ABI, CAB and account", in the locale's language.
 std::string PartNames(const TCountry& Country);
 
+// Text without the blanks a spreadsheet leaves around a value: spaces, tabs
+// and the no-break space in UTF-8 (C2 A0) or Windows-1252 (A0).
+std::string_view TrimBlanks(std::string_view Text);
+
 // Reads one part as typed or exported: blanks around it (also no-break
 // spaces, UTF-8 or Windows-1252) are cut, letters are
 // taken in upper case where the part may hold letters, and leading zeros pad

@@ -30,28 +30,6 @@ TSlot SlotOfRole(TPartRole Role) {
   return AccountSlot;
 }
 
-// A blank as a spreadsheet leaves it: space, tab, the no-break space in
-// UTF-8 (C2 A0) or Windows-1252 (A0).
-std::string_view Trimmed(std::string_view Text) {
-  for (;;) {
-    if (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t' || Text.front() == '\xA0'))
-      Text.remove_prefix(1);
-    else if (Text.size() >= 2 && Text[0] == '\xC2' && Text[1] == '\xA0')
-      Text.remove_prefix(2);
-    else
-      break;
-  }
-  for (;;) {
-    if (Text.size() >= 2 && Text[Text.size() - 2] == '\xC2' && Text.back() == '\xA0')
-      Text.remove_suffix(2);
-    else if (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t' || Text.back() == '\xA0'))
-      Text.remove_suffix(1);
-    else
-      break;
-  }
-  return Text;
-}
-
 // "1,23457E+11", "1.23457e+11", "-4E5": what a spreadsheet writes for a long
 // number it has rounded.
 bool IsScientific(std::string_view Text) {
@@ -83,14 +61,14 @@ bool AllZeros(std::string_view Code) {
 }
 
 bool IsBlankRow(const TListRow& Row) {
-  // Nearly every row's first cell begins with a byte that is no blank.
+  // Nearly every row's first cell begins with a byte that TrimBlanks keeps.
   if (Row.CellCount > 0 && Row.Cells[0].Kind != TListCellKind::Empty && !Row.Cells[0].Text.empty()) {
     const char First = Row.Cells[0].Text.front();
     if (First != ' ' && First != '\t' && First != '\xA0' && First != '\xC2')
       return false;
   }
   for (const TListCell& Cell : Row.View())
-    if (Cell.Kind != TListCellKind::Empty && !Trimmed(Cell.Text).empty())
+    if (Cell.Kind != TListCellKind::Empty && !TrimBlanks(Cell.Text).empty())
       return false;
   return true;
 }
@@ -326,7 +304,7 @@ std::optional<std::string> TConverter::ReadPart(const TListRow& Row, const TCoun
   if (Column == NoColumn)
     return Format(Tr("no {part} column"), PartLabel(Spec));
   const TListCell* Cell = Column < Row.CellCount ? &Row.Cells[Column] : nullptr;
-  const std::string_view Text = Cell ? Trimmed(Cell->Text) : std::string_view{};
+  const std::string_view Text = Cell ? TrimBlanks(Cell->Text) : std::string_view{};
   // A number that is not integral and has no fraction has more digits than
   // a spreadsheet keeps (TListCell::Integral): digits lost, as in 1,23457E+11.
   if ((Cell && Cell->Kind == TListCellKind::Number && !Cell->Integral &&
@@ -359,7 +337,7 @@ void TConverter::ConvertRow(const TListRow& Row) {
   FNote.clear();
   const TCountry* Country = FDefaultCountry;
   if (const std::size_t Column = FColumns[CountrySlot]; Column != NoColumn && Column < Row.CellCount) {
-    const std::string_view Value = Trimmed(Row.Cells[Column].Text);
+    const std::string_view Value = TrimBlanks(Row.Cells[Column].Text);
     if (!Value.empty()) {
       Country = CountryOfValue(Value);
       if (!Country)
