@@ -8,6 +8,7 @@
 #include <expat.h>
 
 #include <cstring>
+#include <new>
 
 namespace norvalto::lists::detail {
 
@@ -28,9 +29,18 @@ bool IsNamespaceDeclaration(const char* AName) {
   return std::strncmp(AName, "xmlns", 5) == 0 && (AName[5] == '\0' || AName[5] == ':');
 }
 
-XML_Parser Parser(void* AParser) { return static_cast<XML_Parser>(AParser); }
-
 } // namespace
+
+struct TXmlPartReader::TParser {
+  XML_Parser Handle = XML_ParserCreate(nullptr);
+  TParser() {
+    if (Handle == nullptr)
+      throw std::bad_alloc();
+  }
+  ~TParser() { XML_ParserFree(Handle); }
+  TParser(const TParser&) = delete;
+  TParser& operator=(const TParser&) = delete;
+};
 
 const char* XmlAttribute(const char** AAttributes, std::string_view ALocalName) {
   for (const char** Attribute = AAttributes; *Attribute != nullptr; Attribute += 2)
@@ -52,7 +62,7 @@ struct TXmlPartReader::TTrampoline {
       ACall(Reader->FHandler);
     } catch (...) {
       Reader->FHandlerError = std::current_exception();
-      XML_StopParser(Parser(Reader->FParser.get()), XML_FALSE);
+      XML_StopParser(Reader->FParser->Handle, XML_FALSE);
     }
   }
   static void Start(void* AReader, const XML_Char* AName, const XML_Char** AAttributes) {
@@ -73,14 +83,10 @@ struct TXmlPartReader::TTrampoline {
   }
 };
 
-void TXmlPartReader::TParserFree::operator()(void* AParser) const { XML_ParserFree(Parser(AParser)); }
-
 TXmlPartReader::TXmlPartReader(const TXlsxArchive& AArchive, const std::string& APartName, TXmlHandler& AHandler)
     : FPart(AArchive.OpenPart(APartName)), FHandler(AHandler),
-      FParser(XML_ParserCreate(nullptr)) {
-  if (!FParser)
-    throw std::bad_alloc();
-  XML_Parser P = Parser(FParser.get());
+      FParser(std::make_unique<TParser>()) {
+  XML_Parser P = FParser->Handle;
   XML_SetUserData(P, this);
   XML_SetElementHandler(P, &TTrampoline::Start, &TTrampoline::End);
   XML_SetCharacterDataHandler(P, &TTrampoline::Text);
@@ -91,16 +97,16 @@ TXmlPartReader::~TXmlPartReader() = default;
 
 void TXmlPartReader::Pause() {
   FPaused = true;
-  XML_StopParser(Parser(FParser.get()), XML_TRUE);
+  XML_StopParser(FParser->Handle, XML_TRUE);
 }
 
 void TXmlPartReader::Finish() {
   FFinished = true;
-  XML_StopParser(Parser(FParser.get()), XML_FALSE);
+  XML_StopParser(FParser->Handle, XML_FALSE);
 }
 
 bool TXmlPartReader::Run() {
-  XML_Parser P = Parser(FParser.get());
+  XML_Parser P = FParser->Handle;
   if (FPaused) {
     FPaused = false;
     CheckStatus(XML_ResumeParser(P));
@@ -111,7 +117,7 @@ bool TXmlPartReader::Run() {
 }
 
 void TXmlPartReader::Feed() {
-  XML_Parser P = Parser(FParser.get());
+  XML_Parser P = FParser->Handle;
   void* Buffer = XML_GetBuffer(P, BlockBytes);
   if (Buffer == nullptr)
     throw std::bad_alloc();
@@ -139,7 +145,7 @@ void TXmlPartReader::CheckStatus(int AStatus) {
 }
 
 void TXmlPartReader::ThrowXmlError() {
-  XML_Parser P = Parser(FParser.get());
+  XML_Parser P = FParser->Handle;
   FFinished = true;
   throw EXlsxError(Format(Tr("the workbook is damaged: the part {part} is not well-formed XML (line {line}, column "
                              "{column}: {reason})"),

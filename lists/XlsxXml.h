@@ -64,10 +64,10 @@ private:
 
   TXlsxPartStream FPart;
   TXmlHandler& FHandler;
-  struct TParserFree {
-    void operator()(void* AParser) const;
-  };
-  std::unique_ptr<void, TParserFree> FParser;
+  // The parser's own state: expat's parser here; the web page's build has
+  // its own parser behind the same class (web/xlsx/).
+  struct TParser;
+  std::unique_ptr<TParser> FParser;
   std::exception_ptr FHandlerError;
   std::size_t FBytesSinceEvent = 0;
   bool FPaused = false;
