@@ -1,8 +1,14 @@
 #pragma once
 
-// The zip container of a workbook, through libzip: parts looked up by name
-// and inflated a block at a time, within the limits of XlsxLimits.h. Used by
-// the reader only.
+// The zip container of a workbook: parts looked up by name and inflated a
+// block at a time, within the limits of XlsxLimits.h. Used by the reader only.
+//
+// The limits are kept here, whatever holds the archive: a TZipDirectory
+// lists the parts with their declared sizes and inflates one. The desktop's
+// directory is libzip's (XlsxArchiveZip.cpp, which also makes the archive of
+// a path or of bytes in memory); the web page's build has its own, on the
+// parts its worker inflated with the browser's DecompressionStream
+// (web/xlsx/XlsxArchiveWeb.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -11,16 +17,40 @@
 #include <optional>
 #include <string>
 
-struct zip;
-struct zip_file;
-
 namespace norvalto::lists::detail {
+
+// One part's bytes as they inflate. Read fills up to ASize bytes, 0 at the
+// end; a fault of the data is an EXlsxError naming the part.
+class TPartInflater {
+public:
+  virtual ~TPartInflater() = default;
+  virtual std::size_t Read(char* ABuffer, std::size_t ASize) = 0;
+};
+
+struct TPartEntry {
+  bool SizesKnown = false; // false: the directory cannot tell the part's sizes
+  bool Encrypted = false;
+  std::uint64_t Bytes = 0;           // inflated, as declared
+  std::uint64_t CompressedBytes = 0; // as stored
+};
+
+class TZipDirectory {
+public:
+  virtual ~TZipDirectory() = default;
+  // The part of that name (without regard to case); none when missing.
+  virtual std::optional<TPartEntry> Find(const std::string& APartName) const = 0;
+  // Starts inflating a part Find found. Throws EXlsxError when it cannot.
+  virtual std::unique_ptr<TPartInflater> Open(const std::string& APartName) const = 0;
+};
+
+// The message for a part that needs a password.
+[[noreturn]] void ThrowEncryptedPart(const std::string& APartName);
 
 // One part, inflating. Read never gives more than the part's declared size,
 // and throws when the part inflates to more or less than that.
 class TXlsxPartStream {
 public:
-  TXlsxPartStream(zip_file* AFile, std::string APartName, std::uint64_t ADeclaredBytes);
+  TXlsxPartStream(std::unique_ptr<TPartInflater> AInflater, std::string APartName, std::uint64_t ADeclaredBytes);
   TXlsxPartStream(TXlsxPartStream&&) noexcept;
   TXlsxPartStream& operator=(TXlsxPartStream&&) noexcept;
   ~TXlsxPartStream();
@@ -30,10 +60,7 @@ public:
   const std::string& PartName() const { return FPartName; }
 
 private:
-  struct TCloser {
-    void operator()(zip_file* AFile) const;
-  };
-  std::unique_ptr<zip_file, TCloser> FFile;
+  std::unique_ptr<TPartInflater> FInflater;
   std::string FPartName;
   std::uint64_t FDeclaredBytes = 0;
   std::uint64_t FReadBytes = 0;
@@ -45,6 +72,7 @@ public:
   explicit TXlsxArchive(const std::filesystem::path& APath);
   // The archive in memory (a copy is kept).
   static TXlsxArchive FromBytes(std::string ABytes);
+  explicit TXlsxArchive(std::unique_ptr<TZipDirectory> ADirectory);
 
   TXlsxArchive(TXlsxArchive&&) noexcept;
   TXlsxArchive& operator=(TXlsxArchive&&) noexcept;
@@ -57,12 +85,7 @@ public:
   std::optional<std::uint64_t> PartBytes(const std::string& APartName) const;
 
 private:
-  TXlsxArchive() = default;
-  struct TDiscarder {
-    void operator()(zip* AArchive) const;
-  };
-  std::unique_ptr<std::string> FBytes; // the bytes of an archive in memory; stable for libzip
-  std::unique_ptr<zip, TDiscarder> FArchive;
+  std::unique_ptr<TZipDirectory> FDirectory;
 };
 
 } // namespace norvalto::lists::detail
