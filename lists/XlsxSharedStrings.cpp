@@ -194,7 +194,9 @@ void TXlsxSharedStrings::Add(std::string_view AString) {
   if (NewBlock) {
     if (!FBlocks.empty() && Offset > 0)
       FBlocks.back()[Offset] = '\0'; // Offset + Need > BlockBytes leaves room for it
-    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
+    // Left uninitialised, as make_unique_for_overwrite would (which the web
+    // build's libc++ lacks): every byte used is written first.
+    FBlocks.push_back(std::unique_ptr<char[]>(new char[BlockBytes]));
     FUsed = static_cast<std::uint32_t>(FBlocks.size() - 1) << BlockShift;
     Offset = 0;
   }
