@@ -12,12 +12,9 @@
 // in the list's encoding (SetTextEncoding); a field that is not UTF-8 is
 // read as Windows-1252 whatever it is told, as a spreadsheet would.
 //
-// The workbook is built in a file without a name in the system's temporary
-// folder (O_TMPFILE, which libxlsxwriter opens by its /proc/self/fd path),
-// and copied into Out by Finish: no end of the program, not even a kill,
-// leaves a file behind. libxlsxwriter's own temporary files go to the same
-// folder and are unlinked as soon as made. Where the file system has no
-// unnamed files, a named one is used and removed by the writer's end.
+// The workbook is written into Out by Finish, whole; until then TXlsxWriter
+// keeps it where no end of the program, not even a kill, leaves a file
+// behind (lists/XlsxWriter.h).
 
 #include "lists/ListIo.h"
 #include "lists/XlsxCell.h"
@@ -25,7 +22,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,13 +43,8 @@ public:
   void Finish() override;
 
 private:
-  void RemoveTemporary();
-
-  std::FILE* FOut;
   bool FKeepRowNumbers;
   bool FWindows1252 = false;
-  std::filesystem::path FTemporary; // the path libxlsxwriter writes to
-  int FTemporaryDescriptor = -1;    // the unnamed file, or -1 for a named one
   std::unique_ptr<TXlsxWriter> FWriter;
   std::uint32_t FNextNumber = 1;
   TXlsxRow FRow;

@@ -1,0 +1,217 @@
+#include "lists/XlsxCellRules.h"
+
+#include "lists/Format.h"
+#include "lists/Translate.h"
+#include "lists/XlsxError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#ifdef __EMSCRIPTEN__
+#include <cerrno>
+#include <cstdlib>
+#else
+#include <charconv>
+#include <system_error>
+#endif
+
+namespace norvalto::lists {
+
+namespace {
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+bool IsHexDigit(char C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F'); }
+
+// Characters as libxlsxwriter's lxw_utf8_strlen counts them: every byte that
+// does not continue a sequence.
+std::size_t Characters(std::string_view AText) {
+  std::size_t Count = 0;
+  for (const char C : AText)
+    Count += (static_cast<unsigned char>(C) & 0xC0u) != 0x80u ? 1 : 0;
+  return Count;
+}
+
+// A decimal number as std::from_chars reads one: digits with an optional
+// point (at least one digit), an optional exponent. No sign, no hex, no
+// "inf" or "nan" (which could not be written anyway).
+bool IsDecimal(std::string_view AText) {
+  std::size_t At = 0;
+  std::size_t Digits = 0;
+  for (; At < AText.size() && IsDigit(AText[At]); ++At)
+    ++Digits;
+  if (At < AText.size() && AText[At] == '.')
+    for (++At; At < AText.size() && IsDigit(AText[At]); ++At)
+      ++Digits;
+  if (Digits == 0)
+    return false;
+  if (At < AText.size() && (AText[At] == 'e' || AText[At] == 'E')) {
+    ++At;
+    if (At < AText.size() && (AText[At] == '+' || AText[At] == '-'))
+      ++At;
+    const std::size_t ExponentStart = At;
+    while (At < AText.size() && IsDigit(AText[At]))
+      ++At;
+    if (At == ExponentStart)
+      return false;
+  }
+  return At == AText.size();
+}
+
+// AText read as a double, in the C locale whatever the program's (a window's
+// toolkit may set LC_NUMERIC to the desktop's); false when out of range.
+bool ReadDouble(std::string_view AText, double& AValue) {
+#ifdef __EMSCRIPTEN__
+  // Emscripten's libc++ has no std::from_chars for double, and its C library
+  // knows the C locale only: strtod reads as from_chars does.
+  const std::string Text(AText);
+  errno = 0;
+  AValue = std::strtod(Text.c_str(), nullptr);
+  return errno != ERANGE;
+#else
+  const std::from_chars_result Result = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
+  return Result.ec == std::errc() && Result.ptr == AText.data() + AText.size();
+#endif
+}
+
+bool IsLiteralEscape(const std::string& AText, std::size_t AAt) {
+  if (AAt + 7 > AText.size() || AText[AAt] != '_' || AText[AAt + 1] != 'x' || AText[AAt + 6] != '_')
+    return false;
+  for (std::size_t Digit = AAt + 2; Digit < AAt + 6; ++Digit)
+    if (!IsHexDigit(AText[Digit]))
+      return false;
+  return true;
+}
+
+} // namespace
+
+std::string XlsxCellName(std::uint32_t ARow, std::size_t AColumn) {
+  std::string Name;
+  for (std::size_t Column = AColumn + 1; Column > 0; Column = (Column - 1) / 26)
+    Name.insert(Name.begin(), static_cast<char>('A' + (Column - 1) % 26));
+  return Name + std::to_string(ARow);
+}
+
+std::size_t Utf8Length(std::string_view AText, std::size_t AAt) {
+  const auto Lead = static_cast<unsigned char>(AText[AAt]);
+  if (Lead < 0x80)
+    return 1;
+  std::size_t Length = 0;
+  char32_t Code = 0;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+    Code = Lead & 0x1Fu;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    Code = Lead & 0x0Fu;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    Code = Lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (AAt + Length > AText.size())
+    return 0;
+  for (std::size_t I = 1; I < Length; ++I) {
+    const auto Byte = static_cast<unsigned char>(AText[AAt + I]);
+    if ((Byte & 0xC0u) != 0x80u)
+      return 0;
+    Code = (Code << 6) | (Byte & 0x3Fu);
+  }
+  static constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (Code < Least[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
+    return 0;
+  return Length;
+}
+
+bool IsUtf8(std::string_view AText) {
+  for (std::size_t At = 0; At < AText.size();) {
+    const std::size_t Length = Utf8Length(AText, At);
+    if (Length == 0)
+      return false;
+    At += Length;
+  }
+  return true;
+}
+
+void CheckXlsxSheetName(std::string_view AName) {
+  // libxlsxwriter would take the empty name for "Sheet1".
+  if (AName.empty())
+    throw EXlsxError(Tr("cannot make a sheet without a name"));
+  // libxlsxwriter's checks, in its order and with its reasons.
+  const char* Reason = nullptr;
+  if (Characters(AName) > XlsxMaxSheetNameCharacters)
+    Reason = "Worksheet name exceeds Excel's limit of 31 characters.";
+  else if (AName.find_first_of("[]:*?/\\") != std::string_view::npos)
+    Reason = "Worksheet name cannot contain invalid characters: '[ ] : * ? / \\'";
+  else if (AName.front() == '\'' || AName.back() == '\'')
+    Reason = "Worksheet name cannot start or end with an apostrophe.";
+  if (Reason != nullptr)
+    throw EXlsxError(Format(Tr("cannot name a sheet \"{name}\": {reason}"), AName, Reason));
+}
+
+void CheckXlsxRow(const TXlsxRow& ARow, std::uint32_t ALastRow) {
+  if (ARow.Number <= ALastRow || ARow.Number > XlsxMaxRows)
+    throw EXlsxError(Format(Tr("cannot write row {row} after row {previous}: rows go in ascending order, from 1 to "
+                               "{rows}"),
+                            ARow.Number, ALastRow, XlsxMaxRows));
+  if (ARow.Cells.size() > XlsxMaxColumns)
+    throw EXlsxError(Format(Tr("cannot write row {row}: it has {cells} cells, more than a sheet's {columns} columns"),
+                            ARow.Number, ARow.Cells.size(), XlsxMaxColumns));
+}
+
+void ThrowXlsxClosed() { throw EXlsxError(Tr("cannot write a row: the workbook is closed")); }
+
+double XlsxNumberOf(const std::string& AText, std::uint32_t ARow, std::size_t AColumn) {
+  std::string_view Text(AText);
+  if (!Text.empty() && Text.front() == '+')
+    Text.remove_prefix(1);
+  const bool Negative = !Text.empty() && Text.front() == '-';
+  if (Negative)
+    Text.remove_prefix(1);
+  double Value = 0;
+  if (!IsDecimal(Text) || !ReadDouble(Text, Value) || !std::isfinite(Value))
+    throw EXlsxError(
+        Format(Tr("cannot write cell {cell}: \"{value}\" is not a number"), XlsxCellName(ARow, AColumn), AText));
+  return Negative ? -Value : Value;
+}
+
+std::string XlsxNumberText(double AValue) {
+  char Text[32];
+  const int Length = std::snprintf(Text, sizeof Text, "%.16G", AValue);
+  // A C library in another locale would write a decimal comma.
+  if (char* Comma = std::strchr(Text, ','))
+    *Comma = '.';
+  return std::string(Text, Length > 0 ? static_cast<std::size_t>(Length) : 0);
+}
+
+const std::string& XlsxCellText(const std::string& AText, std::uint32_t ARow, std::size_t AColumn,
+                                std::string& AScratch) {
+  // A file of invalid UTF-8 is no workbook a spreadsheet opens.
+  if (!IsUtf8(AText))
+    throw EXlsxError(Format(Tr("cannot write cell {cell}: its text is not UTF-8"), XlsxCellName(ARow, AColumn)));
+  const std::size_t End = std::min(AText.find('\0'), AText.size());
+  const bool Escapes = AText.find("_x") < End;
+  const std::string* Text = &AText;
+  if (End < AText.size() || Escapes) {
+    AScratch.clear();
+    for (std::size_t At = 0; At < End; ++At) {
+      if (Escapes && IsLiteralEscape(AText, At))
+        AScratch += "_x005F";
+      AScratch += AText[At];
+    }
+    Text = &AScratch;
+  }
+  if (Characters(*Text) > XlsxMaxCellCharacters)
+    throw EXlsxError(Format(Tr("cannot write cell {cell}: {reason}"), XlsxCellName(ARow, AColumn),
+                            "String exceeds Excel's limit of 32,767 characters."));
+  return *Text;
+}
+
+void ThrowXlsxOutputError(int ASystemError) {
+  throw EXlsxError(Format(Tr("cannot write the output: {reason}"), std::strerror(ASystemError)));
+}
+
+} // namespace norvalto::lists
