@@ -10,8 +10,7 @@
 #include <cstring>
 
 #ifdef __EMSCRIPTEN__
-#include <cerrno>
-#include <cstdlib>
+#include <cfloat>
 #else
 #include <charconv>
 #include <system_error>
@@ -60,16 +59,57 @@ bool IsDecimal(std::string_view AText) {
   return At == AText.size();
 }
 
-// AText read as a double, in the C locale whatever the program's (a window's
-// toolkit may set LC_NUMERIC to the desktop's); false when out of range.
+// AText, a decimal number (IsDecimal), read as a double in the C locale
+// whatever the program's (a window's toolkit may set LC_NUMERIC to the
+// desktop's); false when it is beyond a double's range either way, as
+// std::from_chars says.
 bool ReadDouble(std::string_view AText, double& AValue) {
 #ifdef __EMSCRIPTEN__
-  // Emscripten's libc++ has no std::from_chars for double, and its C library
-  // knows the C locale only: strtod reads as from_chars does.
-  const std::string Text(AText);
-  errno = 0;
-  AValue = std::strtod(Text.c_str(), nullptr);
-  return errno != ERANGE;
+  // Emscripten's libc++ has no std::from_chars for double, and strtod would
+  // add 7 KB to the page. Its long double is IEEE quad, in which the
+  // significant digits (up to 34) and the powers of ten up to 10^48 are
+  // exact: a rounding or two in quad and one to double give the value
+  // from_chars gives, but where they meet a double's halfway point, about
+  // once in 2^60 numbers.
+  static_assert(LDBL_MANT_DIG >= 113, "the decimal reading needs IEEE quad long double");
+  long double Digits = 0;
+  int Significant = 0;
+  long Exponent = 0;
+  bool Point = false;
+  std::size_t At = 0;
+  for (; At < AText.size() && AText[At] != 'e' && AText[At] != 'E'; ++At) {
+    if (AText[At] == '.') {
+      Point = true;
+      continue;
+    }
+    const int Digit = AText[At] - '0';
+    if (Significant < 34) {
+      Digits = Digits * 10 + Digit;
+      Significant += Significant > 0 || Digit != 0 ? 1 : 0;
+      Exponent -= Point ? 1 : 0;
+    } else {
+      Exponent += Point ? 0 : 1; // a digit beyond quad's, dropped
+    }
+  }
+  if (At < AText.size()) {
+    long Written = 0;
+    const bool Negative = AText[++At] == '-';
+    At += AText[At] == '-' || AText[At] == '+' ? 1 : 0;
+    for (; At < AText.size(); ++At)
+      Written = std::min(Written * 10 + (AText[At] - '0'), 100000L);
+    Exponent += Negative ? -Written : Written;
+  }
+  if (Digits == 0) {
+    AValue = 0;
+    return true;
+  }
+  long double Scale = 1;
+  long double Power = 10;
+  for (long Left = Exponent < 0 ? -Exponent : Exponent; Left > 0 && Scale < LDBL_MAX; Left >>= 1, Power *= Power)
+    if ((Left & 1) != 0)
+      Scale *= Power;
+  AValue = static_cast<double>(Exponent < 0 ? Digits / Scale : Digits * Scale);
+  return AValue != 0 && std::isfinite(AValue);
 #else
   const std::from_chars_result Result = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
   return Result.ec == std::errc() && Result.ptr == AText.data() + AText.size();
