@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 
 namespace norvalto::lists {
@@ -20,6 +19,18 @@ constexpr char16_t Cp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The file's name without its folder and its last extension, as
+// std::filesystem::path::stem gives it, which would cost the web page's
+// worker 2 KB.
+std::string_view StemOf(std::string_view Path) {
+  const std::size_t Slash = Path.rfind('/');
+  const std::string_view Name = Slash == std::string_view::npos ? Path : Path.substr(Slash + 1);
+  if (Name == "." || Name == "..")
+    return Name;
+  const std::size_t Dot = Name.rfind('.');
+  return Dot == std::string_view::npos || Dot == 0 ? Name : Name.substr(0, Dot);
+}
 
 TXlsxCellKind KindOf(TListCellKind Kind) {
   switch (Kind) {
@@ -56,7 +67,7 @@ std::string Windows1252ToUtf8(std::string_view Text) {
 }
 
 std::string SheetNameOf(const std::string& Path) {
-  const std::string Stem = AsUtf8(std::filesystem::path(Path).stem().string());
+  const std::string Stem = AsUtf8(StemOf(Path));
   std::string Name;
   std::size_t Characters = 0;
   for (std::size_t At = 0; At < Stem.size() && Characters < 31;) {
