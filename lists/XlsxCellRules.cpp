@@ -5,8 +5,8 @@
 #include "lists/XlsxError.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #ifdef __EMSCRIPTEN__
@@ -219,12 +219,107 @@ double XlsxNumberOf(const std::string& AText, std::uint32_t ARow, std::size_t AC
 }
 
 std::string XlsxNumberText(double AValue) {
-  char Text[32];
-  const int Length = std::snprintf(Text, sizeof Text, "%.16G", AValue);
-  // A C library in another locale would write a decimal comma.
-  if (char* Comma = std::strchr(Text, ','))
-    *Comma = '.';
-  return std::string(Text, Length > 0 ? static_cast<std::size_t>(Length) : 0);
+  // printf's own answer, worked out here: the page's worker has no printf,
+  // which would cost it 6 KB. The double's exact value, Mantissa * 2^Binary,
+  // is an integer (Big) times 10^Point; Big's digits are rounded to 16, half
+  // to even, as printf rounds them.
+  std::uint64_t Bits = 0;
+  std::memcpy(&Bits, &AValue, sizeof Bits); // emscripten's libc++ has no std::bit_cast
+  std::string Text = (Bits >> 63) != 0 ? "-" : "";
+  const auto Biased = static_cast<int>((Bits >> 52) & 0x7FFu);
+  std::uint64_t Mantissa = Bits & ((std::uint64_t{1} << 52) - 1);
+  if (Biased == 0 && Mantissa == 0)
+    return Text + "0";
+  int Binary = -1074;
+  if (Biased != 0) {
+    Mantissa |= std::uint64_t{1} << 52;
+    Binary = Biased - 1075;
+  }
+  // Up to 2^1024, or 2^53 * 5^1074 for the least: 2,547 bits.
+  std::array<std::uint32_t, 82> Big{static_cast<std::uint32_t>(Mantissa), static_cast<std::uint32_t>(Mantissa >> 32)};
+  std::size_t Limbs = 2;
+  const auto Multiply = [&](std::uint32_t AFactor) {
+    std::uint64_t Carry = 0;
+    for (std::size_t Limb = 0; Limb < Limbs; ++Limb) {
+      Carry += std::uint64_t{Big[Limb]} * AFactor;
+      Big[Limb] = static_cast<std::uint32_t>(Carry);
+      Carry >>= 32;
+    }
+    if (Carry != 0)
+      Big[Limbs++] = static_cast<std::uint32_t>(Carry);
+  };
+  // m * 2^-k = m * 5^k * 10^-k.
+  const std::uint32_t Base = Binary >= 0 ? 2 : 5;
+  const std::uint32_t Chunk = Binary >= 0 ? std::uint32_t{1} << 31 : 1220703125; // 2^31, 5^13
+  const int ChunkPower = Binary >= 0 ? 31 : 13;
+  int Left = Binary >= 0 ? Binary : -Binary;
+  for (; Left >= ChunkPower; Left -= ChunkPower)
+    Multiply(Chunk);
+  std::uint32_t Rest = 1;
+  for (; Left > 0; --Left)
+    Rest *= Base;
+  Multiply(Rest);
+  int Point = Binary >= 0 ? 0 : Binary;
+
+  // Big's digits, nine at a time from the lowest.
+  std::string Digits;
+  while (Limbs > 0) {
+    std::uint64_t Remainder = 0;
+    for (std::size_t Limb = Limbs; Limb-- > 0;) {
+      Remainder = (Remainder << 32) | Big[Limb];
+      Big[Limb] = static_cast<std::uint32_t>(Remainder / 1000000000u);
+      Remainder %= 1000000000u;
+    }
+    while (Limbs > 0 && Big[Limbs - 1] == 0)
+      --Limbs;
+    for (int Digit = 0; Digit < 9; ++Digit, Remainder /= 10)
+      Digits += static_cast<char>('0' + Remainder % 10);
+  }
+  while (Digits.back() == '0')
+    Digits.pop_back();
+  std::reverse(Digits.begin(), Digits.end());
+  // Now the value is 0.Digits * 10^Decimal.
+  int Decimal = static_cast<int>(Digits.size()) + Point;
+
+  constexpr std::size_t Precision = 16;
+  if (Digits.size() > Precision) {
+    const bool Above = Digits[Precision] > '5' ||
+                       (Digits[Precision] == '5' && (Digits.find_first_not_of('0', Precision + 1) != std::string::npos ||
+                                                     (Digits[Precision - 1] - '0') % 2 != 0));
+    Digits.resize(Precision);
+    if (Above) {
+      std::size_t At = Precision;
+      while (At > 0 && Digits[At - 1] == '9')
+        Digits[--At] = '0';
+      if (At == 0) {
+        Digits.insert(Digits.begin(), '1');
+        Digits.pop_back();
+        ++Decimal;
+      } else {
+        ++Digits[At - 1];
+      }
+    }
+    while (Digits.back() == '0')
+      Digits.pop_back();
+  }
+  // %G: the exponent form below 1E-4 and from 1E+16, else plain digits.
+  const int Exponent = Decimal - 1;
+  if (Exponent < -4 || Exponent >= static_cast<int>(Precision)) {
+    Text += Digits[0];
+    if (Digits.size() > 1)
+      Text.append(".").append(Digits, 1);
+    Text += Exponent < 0 ? "E-" : "E+";
+    const int Magnitude = Exponent < 0 ? -Exponent : Exponent;
+    if (Magnitude < 10)
+      Text += '0';
+    return Text + std::to_string(Magnitude);
+  }
+  if (Decimal <= 0)
+    return Text.append("0.").append(static_cast<std::size_t>(-Decimal), '0').append(Digits);
+  const auto Whole = static_cast<std::size_t>(Decimal);
+  if (Digits.size() <= Whole)
+    return Text.append(Digits).append(Whole - Digits.size(), '0');
+  return Text.append(Digits, 0, Whole).append(".").append(Digits, Whole);
 }
 
 const std::string& XlsxCellText(const std::string& AText, std::uint32_t ARow, std::size_t AColumn,

@@ -6,6 +6,7 @@
 // writer refuses, with the same messages.
 #include "../lists/XlsxTestSupport.h"
 
+#include "lists/XlsxCellRules.h"
 #include "lists/XlsxReader.h"
 #include "lists/XlsxWriter.h"
 
@@ -13,7 +14,10 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +167,48 @@ TEST(XlsxWriterWeb, StoresEveryPartWithItsCrc) {
   Error.clear();
   Entries(Damaged, Error);
   EXPECT_THAT(Error, HasSubstr("xl/worksheets/sheet1.xml: CRC error"));
+}
+
+// A number's text is printf's "%.16G" (what libxlsxwriter writes), worked
+// out without printf: the same on the edges of a double's range, on ties and
+// on a spread of doubles of every exponent.
+TEST(XlsxWriterWeb, WritesNumbersAsPrintfDoes) {
+  const auto Printf = [](double AValue) {
+    char Text[40];
+    std::snprintf(Text, sizeof Text, "%.16G", AValue);
+    return std::string(Text);
+  };
+  std::vector<double> Values{0.0,
+                             -0.0,
+                             1.0,
+                             0.1,
+                             1e23,
+                             1e-5,
+                             0.0001,
+                             1e15,
+                             1e16,
+                             9999999999999999.0,
+                             1125899906842624.5, // 17 digits ending in 5: a tie, to even
+                             1125899906842625.5,
+                             123456789012345678.0,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(),
+                             std::numeric_limits<double>::denorm_min(),
+                             -2.5e-300};
+  std::uint64_t Bits = 88172645463325252u;
+  for (int Draw = 0; Draw < 20000; ++Draw) {
+    Bits ^= Bits << 13;
+    Bits ^= Bits >> 7;
+    Bits ^= Bits << 17;
+    const double Value = std::bit_cast<double>(Bits);
+    if (std::isfinite(Value))
+      Values.push_back(Value);
+  }
+  int Wrong = 0;
+  for (const double Value : Values)
+    if (XlsxNumberText(Value) != Printf(Value) && ++Wrong <= 5)
+      ADD_FAILURE() << Printf(Value) << " written as " << XlsxNumberText(Value);
+  EXPECT_EQ(Wrong, 0);
 }
 
 TEST(XlsxWriterWeb, AnEmptySheetIsAWorkbook) {
