@@ -275,6 +275,43 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, XmlTokenizerParts, ::testing::ValuesIn(Fixtur
 
 TEST(XmlTokenizer, FindsTheFixtures) { EXPECT_GE(FixtureParts().size(), 20u); }
 
+// The events and whether there was an error, not its reason: in damaged
+// markup the two may name different faults ("syntax error", "not
+// well-formed") and find them a token apart.
+TOutcome Verdict(TOutcome AOutcome) {
+  if (!AOutcome.Error.empty())
+    AOutcome.Fail("error", 0);
+  return AOutcome;
+}
+
+// Damaged parts: every byte of a sheet, of shared strings and of a workbook
+// replaced by one that matters to XML, or left out (\x01 below), and read in
+// two blocks cut there. (Run once over every part of the fixtures with twice
+// the bytes, read whole and cut, it found no difference either.)
+TEST(XmlTokenizer, ReadsDamagedPartsAsExpatDoes) {
+  int Parts = 0;
+  for (const TCase& Part : FixtureParts()) {
+    if (Part.Name != "libreoffice_accounts_xl_worksheets_sheet1_xml" &&
+        Part.Name != "libreoffice_accounts_xl_sharedStrings_xml" && Part.Name != "gnumeric_accounts_xl_workbook_xml")
+      continue;
+    ++Parts;
+    // The XML declaration is skipped, not checked as expat checks it.
+    const std::size_t Declaration = Part.Xml.starts_with("<?xml ") ? Part.Xml.find("?>") + 2 : 0;
+    for (std::size_t At = Declaration; At < Part.Xml.size(); ++At) {
+      for (const char Byte : std::string_view("<>&;\"/\x01\xC3", 8)) {
+        std::string Xml = Part.Xml;
+        if (Byte == '\x01')
+          Xml.erase(At, 1);
+        else
+          Xml[At] = Byte;
+        const TOutcome Expected = Verdict(ByExpat(Xml));
+        ASSERT_EQ(Verdict(ByTokenizer(Xml, At + 1, Xml.size())), Expected) << Part.Name << " " << At << " " << Byte;
+      }
+    }
+  }
+  EXPECT_EQ(Parts, 3);
+}
+
 // The page's reader hands out a row and stops: events must not depend on
 // when the caller asks for them, and the views of one event on nothing that
 // comes later.

@@ -123,7 +123,7 @@ TXmlTokenizer::EToken TXmlTokenizer::Next() {
     return FFinal;
   if (FPendingEnd) {
     FPendingEnd = false;
-    if (FOpenStarts.empty())
+    if (FOpen.empty())
       FPhase = EPhase::Epilog;
     return EToken::End;
   }
@@ -131,13 +131,12 @@ TXmlTokenizer::EToken TXmlTokenizer::Next() {
   if (!FStarted) {
     static constexpr unsigned char Bom[] = {0xEF, 0xBB, 0xBF};
     const std::size_t Have = std::min<std::size_t>(FEnd - FPos, 3);
-    if (std::memcmp(B + FPos, Bom, Have) == 0) {
-      if (Have < 3 && !FClosed)
-        return EToken::NeedInput;
-      if (Have == 3) {
-        FPos += 3;
-        FDocumentStart = 3;
-      }
+    const bool MayBeBom = Have == 0 || std::memcmp(B + FPos, Bom, Have) == 0;
+    if (MayBeBom && Have < 3 && !FClosed)
+      return EToken::NeedInput;
+    if (MayBeBom && Have == 3) {
+      FPos += 3;
+      FDocumentStart = 3;
     }
     FStarted = true;
   }
@@ -255,7 +254,6 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
   FTag.assign(FBuffer.data() + P, N - P);
   FTag += '\0';
   const std::size_t NameLength = N - P;
-  FTagOffsets.clear();
   P = N;
   bool Empty = false;
   // The tag is whole and ends at E with '>' or '<', so no scan below runs past E.
@@ -286,7 +284,6 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
     const unsigned char Quote = B[P];
     if (Quote != '"' && Quote != '\'')
       return Fail(InvalidToken, P);
-    const std::size_t ValueOffset = FTag.size();
     for (++P; B[P] != Quote;) {
       const unsigned char C = B[P];
       if (C == '<' || P >= E)
@@ -302,7 +299,11 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
         FTag += ' ';
         P += C == '\r' && B[P + 1] == '\n' ? 2 : 1;
       } else {
-        const int Length = CharLength(B + P, FEnd - P);
+        // A run of plain ASCII at once, as values mostly are.
+        std::size_t Run = P;
+        while (Run < E && B[Run] >= 0x20 && B[Run] < 0x80 && B[Run] != Quote && B[Run] != '<' && B[Run] != '&')
+          ++Run;
+        const int Length = Run > P ? static_cast<int>(Run - P) : CharLength(B + P, FEnd - P);
         if (Length <= 0)
           return Fail(InvalidToken, P);
         FTag.append(FBuffer.data() + P, static_cast<std::size_t>(Length));
@@ -311,22 +312,23 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
     }
     ++P;
     FTag += '\0';
-    for (std::size_t I = 0; I < FTagOffsets.size(); I += 2)
-      if (std::strcmp(FTag.data() + FTagOffsets[I], FTag.data() + NameOffset) == 0)
+    for (std::size_t At = NameLength + 1; At < NameOffset; At += 2) {
+      if (std::strcmp(FTag.data() + At, FTag.data() + NameOffset) == 0)
         return Fail("duplicate attribute", P);
-    FTagOffsets.push_back(NameOffset);
-    FTagOffsets.push_back(ValueOffset);
+      At += std::strlen(FTag.data() + At); // the name
+      At += std::strlen(FTag.data() + At + 1); // its value
+    }
   }
+  // No name or value holds a NUL (no XML character is one), so FTag's NULs part them.
   FAttributes.clear();
-  for (const std::size_t Offset : FTagOffsets)
-    FAttributes.push_back(FTag.data() + Offset);
+  for (std::size_t At = NameLength + 1; At < FTag.size(); At += std::strlen(FTag.data() + At) + 1)
+    FAttributes.push_back(FTag.data() + At);
   FAttributes.push_back(nullptr);
   FName = std::string_view(FTag.data(), NameLength);
   FPhase = EPhase::Content;
   if (Empty) {
     FPendingEnd = true;
   } else {
-    FOpenStarts.push_back(FOpen.size());
     FOpen.append(FName);
     FOpen += '\0';
   }
@@ -346,16 +348,17 @@ TXmlTokenizer::EToken TXmlTokenizer::EndTag() {
   std::size_t Q = N;
   while (IsSpace(B[Q]))
     ++Q;
-  if (B[Q] != '>' || FOpenStarts.empty())
+  if (B[Q] != '>' || FOpen.empty())
     return Fail(InvalidToken, Q);
   const std::string_view Name(FBuffer.data() + P, N - P);
-  if (Name != std::string_view(FOpen).substr(FOpenStarts.back(), FOpen.size() - 1 - FOpenStarts.back()))
+  const std::size_t Before = FOpen.rfind('\0', FOpen.size() - 2);
+  const std::size_t Top = Before == std::string::npos ? 0 : Before + 1;
+  if (Name != std::string_view(FOpen).substr(Top, FOpen.size() - 1 - Top))
     return Fail("mismatched tag", P);
   FTag.assign(Name);
   FName = FTag;
-  FOpen.resize(FOpenStarts.back());
-  FOpenStarts.pop_back();
-  if (FOpenStarts.empty())
+  FOpen.resize(Top);
+  if (FOpen.empty())
     FPhase = EPhase::Epilog;
   Skip(E + 1);
   return EToken::End;

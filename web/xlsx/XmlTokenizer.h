@@ -20,7 +20,8 @@
 // character that is not XML or not UTF-8, a `<` in an attribute value, text
 // or a second element after the root element, input ending inside a token or
 // with elements open. Text outside the root element may only be white space;
-// the XML declaration, processing instructions and comments are skipped.
+// the XML declaration (unchecked), processing instructions and comments are
+// skipped.
 // Text comes as it reads: CR LF and CR as LF, in attribute values white space
 // as spaces, entities and character references decoded to UTF-8. Names are
 // checked as ASCII XML names; bytes beyond ASCII in a name need only be UTF-8.
@@ -85,7 +86,7 @@ private:
   std::size_t CopyChars(std::size_t AFrom, std::size_t ATo, std::string* AOut) const;
   void CountPosition(std::size_t ATo);
 
-  std::vector<char> FBuffer;
+  std::string FBuffer;
   std::size_t FPos = 0;     // where the next token begins
   std::size_t FEnd = 0;     // end of the input held
   std::size_t FScanned = 0; // how far past FPos the incomplete token was searched
@@ -99,10 +100,8 @@ private:
   EToken FFinal = EToken::NeedInput;
   bool FPendingEnd = false;
   std::string FOpen; // the open elements' names, each ended by a NUL
-  std::vector<std::size_t> FOpenStarts;
 
   std::string FTag; // name, NUL, attribute name, NUL, value, NUL, ...
-  std::vector<std::size_t> FTagOffsets;
   std::vector<const char*> FAttributes;
   std::string_view FName;
   std::string FText;
