@@ -9,9 +9,9 @@
 #include <cmath>
 #include <cstring>
 
-#ifdef __EMSCRIPTEN__
 #include <cfloat>
-#else
+
+#ifndef __EMSCRIPTEN__
 #include <charconv>
 #include <system_error>
 #endif
@@ -59,61 +59,81 @@ bool IsDecimal(std::string_view AText) {
   return At == AText.size();
 }
 
-// AText, a decimal number (IsDecimal), read as a double in the C locale
-// whatever the program's (a window's toolkit may set LC_NUMERIC to the
-// desktop's); false when it is beyond a double's range either way, as
-// std::from_chars says.
-bool ReadDouble(std::string_view AText, double& AValue) {
-#ifdef __EMSCRIPTEN__
-  // Emscripten's libc++ has no std::from_chars for double, and strtod would
-  // add 7 KB to the page. Its long double is IEEE quad, in which the
-  // significant digits (up to 34) and the powers of ten up to 10^48 are
-  // exact: a rounding or two in quad and one to double give the value
-  // from_chars gives, but where they meet a double's halfway point, about
-  // once in 2^60 numbers.
-  static_assert(LDBL_MANT_DIG >= 113, "the decimal reading needs IEEE quad long double");
-  long double Digits = 0;
-  int Significant = 0;
-  long Exponent = 0;
-  bool Point = false;
-  std::size_t At = 0;
-  for (; At < AText.size() && AText[At] != 'e' && AText[At] != 'E'; ++At) {
-    if (AText[At] == '.') {
-      Point = true;
-      continue;
+// A double's parts: its value is Mantissa * 2^Binary.
+void Split(double AValue, std::uint64_t& AMantissa, int& ABinary) {
+  std::uint64_t Bits = 0;
+  std::memcpy(&Bits, &AValue, sizeof Bits); // emscripten's libc++ has no std::bit_cast
+  const auto Biased = static_cast<int>((Bits >> 52) & 0x7FFu);
+  AMantissa = Bits & ((std::uint64_t{1} << 52) - 1);
+  ABinary = -1074;
+  if (Biased != 0) {
+    AMantissa |= std::uint64_t{1} << 52;
+    ABinary = Biased - 1075;
+  }
+}
+
+double Adjacent(double AValue, int AStep) {
+  std::uint64_t Bits = 0;
+  std::memcpy(&Bits, &AValue, sizeof Bits);
+  Bits = AStep > 0 ? Bits + 1 : Bits - 1;
+  std::memcpy(&AValue, &Bits, sizeof Bits);
+  return AValue;
+}
+
+// The exact decimal digits of AMantissa * 2^ABinary (AMantissa below 2^55,
+// ABinary from -1076 up): ADigits without leading or trailing zeros, the
+// value being 0.ADigits * 10^ADecimal. m * 2^-k is m * 5^k * 10^-k, an
+// integer of at most 2,556 bits.
+void ExactDigits(std::uint64_t AMantissa, int ABinary, std::string& ADigits, int& ADecimal) {
+  std::array<std::uint32_t, 82> Big{static_cast<std::uint32_t>(AMantissa), static_cast<std::uint32_t>(AMantissa >> 32)};
+  std::size_t Limbs = 2;
+  const auto Multiply = [&](std::uint32_t AFactor) {
+    std::uint64_t Carry = 0;
+    for (std::size_t Limb = 0; Limb < Limbs; ++Limb) {
+      Carry += std::uint64_t{Big[Limb]} * AFactor;
+      Big[Limb] = static_cast<std::uint32_t>(Carry);
+      Carry >>= 32;
     }
-    const int Digit = AText[At] - '0';
-    if (Significant < 34) {
-      Digits = Digits * 10 + Digit;
-      Significant += Significant > 0 || Digit != 0 ? 1 : 0;
-      Exponent -= Point ? 1 : 0;
-    } else {
-      Exponent += Point ? 0 : 1; // a digit beyond quad's, dropped
+    if (Carry != 0)
+      Big[Limbs++] = static_cast<std::uint32_t>(Carry);
+  };
+  const std::uint32_t Base = ABinary >= 0 ? 2 : 5;
+  const std::uint32_t Chunk = ABinary >= 0 ? std::uint32_t{1} << 31 : 1220703125; // 2^31, 5^13
+  const int ChunkPower = ABinary >= 0 ? 31 : 13;
+  int Left = ABinary >= 0 ? ABinary : -ABinary;
+  for (; Left >= ChunkPower; Left -= ChunkPower)
+    Multiply(Chunk);
+  std::uint32_t Rest = 1;
+  for (; Left > 0; --Left)
+    Rest *= Base;
+  Multiply(Rest);
+  // Big's digits, nine at a time from the lowest.
+  ADigits.clear();
+  while (Limbs > 0) {
+    std::uint64_t Remainder = 0;
+    for (std::size_t Limb = Limbs; Limb-- > 0;) {
+      Remainder = (Remainder << 32) | Big[Limb];
+      Big[Limb] = static_cast<std::uint32_t>(Remainder / 1000000000u);
+      Remainder %= 1000000000u;
     }
+    while (Limbs > 0 && Big[Limbs - 1] == 0)
+      --Limbs;
+    for (int Digit = 0; Digit < 9; ++Digit, Remainder /= 10)
+      ADigits += static_cast<char>('0' + Remainder % 10);
   }
-  if (At < AText.size()) {
-    long Written = 0;
-    const bool Negative = AText[++At] == '-';
-    At += AText[At] == '-' || AText[At] == '+' ? 1 : 0;
-    for (; At < AText.size(); ++At)
-      Written = std::min(Written * 10 + (AText[At] - '0'), 100000L);
-    Exponent += Negative ? -Written : Written;
-  }
-  if (Digits == 0) {
-    AValue = 0;
-    return true;
-  }
-  long double Scale = 1;
-  long double Power = 10;
-  for (long Left = Exponent < 0 ? -Exponent : Exponent; Left > 0 && Scale < LDBL_MAX; Left >>= 1, Power *= Power)
-    if ((Left & 1) != 0)
-      Scale *= Power;
-  AValue = static_cast<double>(Exponent < 0 ? Digits / Scale : Digits * Scale);
-  return AValue != 0 && std::isfinite(AValue);
-#else
-  const std::from_chars_result Result = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
-  return Result.ec == std::errc() && Result.ptr == AText.data() + AText.size();
-#endif
+  while (!ADigits.empty() && ADigits.back() == '0')
+    ADigits.pop_back();
+  std::reverse(ADigits.begin(), ADigits.end());
+  ADecimal = static_cast<int>(ADigits.size()) + (ABinary >= 0 ? 0 : ABinary);
+}
+
+double PowerOfTen(int AExponent) {
+  double Power = 1;
+  double Square = 10;
+  for (; AExponent > 0; AExponent >>= 1, Square *= Square)
+    if ((AExponent & 1) != 0)
+      Power *= Square;
+  return Power;
 }
 
 bool IsLiteralEscape(const std::string& AText, std::size_t AAt) {
@@ -123,6 +143,18 @@ bool IsLiteralEscape(const std::string& AText, std::size_t AAt) {
     if (!IsHexDigit(AText[Digit]))
       return false;
   return true;
+}
+
+
+// A Number cell's text without its sign, read in the C locale whatever the
+// program's (a window's toolkit may set LC_NUMERIC to the desktop's).
+bool ReadDouble(std::string_view AText, double& AValue) {
+#ifdef __EMSCRIPTEN__
+  return XlsxReadDecimal(AText, AValue);
+#else
+  const std::from_chars_result Result = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
+  return Result.ec == std::errc() && Result.ptr == AText.data() + AText.size();
+#endif
 }
 
 } // namespace
@@ -218,68 +250,113 @@ double XlsxNumberOf(const std::string& AText, std::uint32_t ARow, std::size_t AC
   return Negative ? -Value : Value;
 }
 
+// The page's std::from_chars for double, which emscripten's libc++ lacks
+// (and strtod would cost 7 KB of wasm): a first guess in doubles, exact
+// where its factors are (up to 15 digits times up to 10^22), else moved a
+// step at a time while the text lies beyond the midpoint to the next double,
+// compared exactly in decimal digits. Digits beyond the 40th count as one
+// nonzero digit.
+bool XlsxReadDecimal(std::string_view AText, double& AValue) {
+  std::string Digits;
+  long Decimal = 0; // the value is 0.Digits * 10^Decimal
+  bool Point = false;
+  bool Dropped = false;
+  std::size_t At = 0;
+  for (; At < AText.size() && AText[At] != 'e' && AText[At] != 'E'; ++At) {
+    const char C = AText[At];
+    if (C == '.') {
+      Point = true;
+    } else if (Digits.empty() && C == '0') {
+      Decimal -= Point ? 1 : 0;
+    } else {
+      if (Digits.size() < 40)
+        Digits += C;
+      else
+        Dropped = Dropped || C != '0';
+      Decimal += Point ? 0 : 1;
+    }
+  }
+  if (Dropped)
+    Digits += '1';
+  if (At < AText.size()) {
+    const bool Negative = AText[++At] == '-';
+    At += AText[At] == '-' || AText[At] == '+' ? 1u : 0u;
+    long Written = 0;
+    for (; At < AText.size(); ++At)
+      Written = std::min(Written * 10 + (AText[At] - '0'), 100000L);
+    Decimal += Negative ? -Written : Written;
+  }
+  while (!Digits.empty() && Digits.back() == '0')
+    Digits.pop_back();
+  AValue = 0;
+  if (Digits.empty())
+    return true;
+  if (Decimal > 310 || Decimal < -324)
+    return false;
+  std::uint64_t Leading = 0;
+  const std::size_t Taken = std::min<std::size_t>(Digits.size(), 19);
+  for (std::size_t Digit = 0; Digit < Taken; ++Digit)
+    Leading = Leading * 10 + static_cast<std::uint64_t>(Digits[Digit] - '0');
+  int Scale = static_cast<int>(Decimal) - static_cast<int>(Taken);
+  AValue = static_cast<double>(Leading);
+  if (Digits.size() <= 15 && Scale >= -22 && Scale <= 22) {
+    AValue = Scale < 0 ? AValue / PowerOfTen(-Scale) : AValue * PowerOfTen(Scale);
+    return true;
+  }
+  for (; Scale > 0; Scale -= std::min(Scale, 300))
+    AValue *= PowerOfTen(std::min(Scale, 300));
+  for (; Scale < 0; Scale += std::min(-Scale, 300))
+    AValue /= PowerOfTen(std::min(-Scale, 300));
+  if (!std::isfinite(AValue))
+    AValue = DBL_MAX;
+  std::string Midpoint;
+  int MidpointDecimal = 0;
+  const auto Beyond = [&](std::uint64_t AMantissa, int ABinary) {
+    ExactDigits(AMantissa, ABinary, Midpoint, MidpointDecimal);
+    if (Decimal != MidpointDecimal)
+      return Decimal < MidpointDecimal ? -1 : 1;
+    const int Order = Digits.compare(Midpoint);
+    return Order < 0 ? -1 : Order > 0 ? 1 : 0;
+  };
+  for (;;) {
+    std::uint64_t Mantissa = 0;
+    int Binary = 0;
+    Split(AValue, Mantissa, Binary);
+    const bool Odd = (Mantissa & 1u) != 0;
+    const int Above = Beyond(2 * Mantissa + 1, Binary - 1);
+    if (Above > 0 || (Above == 0 && Odd)) {
+      if (AValue == DBL_MAX)
+        return false;
+      AValue = Adjacent(AValue, 1);
+      continue;
+    }
+    if (AValue == 0)
+      return false;
+    // Below a power of two the next double down is half as far.
+    const bool Edge = Mantissa == std::uint64_t{1} << 52 && Binary > -1074;
+    const int Below = Edge ? Beyond(4 * Mantissa - 1, Binary - 2) : Beyond(2 * Mantissa - 1, Binary - 1);
+    if (Below < 0 || (Below == 0 && Odd)) {
+      AValue = Adjacent(AValue, -1);
+      continue;
+    }
+    return true;
+  }
+}
+
 std::string XlsxNumberText(double AValue) {
   // printf's own answer, worked out here: the page's worker has no printf,
-  // which would cost it 6 KB. The double's exact value, Mantissa * 2^Binary,
-  // is an integer (Big) times 10^Point; Big's digits are rounded to 16, half
+  // which would cost it 6 KB. The double's exact digits rounded to 16, half
   // to even, as printf rounds them.
-  std::uint64_t Bits = 0;
-  std::memcpy(&Bits, &AValue, sizeof Bits); // emscripten's libc++ has no std::bit_cast
-  std::string Text = (Bits >> 63) != 0 ? "-" : "";
-  const auto Biased = static_cast<int>((Bits >> 52) & 0x7FFu);
-  std::uint64_t Mantissa = Bits & ((std::uint64_t{1} << 52) - 1);
-  if (Biased == 0 && Mantissa == 0)
+  std::uint64_t Mantissa = 0;
+  int Binary = 0;
+  Split(AValue, Mantissa, Binary);
+  std::string Text = std::signbit(AValue) ? "-" : "";
+  if (Mantissa == 0)
     return Text + "0";
-  int Binary = -1074;
-  if (Biased != 0) {
-    Mantissa |= std::uint64_t{1} << 52;
-    Binary = Biased - 1075;
-  }
-  // Up to 2^1024, or 2^53 * 5^1074 for the least: 2,547 bits.
-  std::array<std::uint32_t, 82> Big{static_cast<std::uint32_t>(Mantissa), static_cast<std::uint32_t>(Mantissa >> 32)};
-  std::size_t Limbs = 2;
-  const auto Multiply = [&](std::uint32_t AFactor) {
-    std::uint64_t Carry = 0;
-    for (std::size_t Limb = 0; Limb < Limbs; ++Limb) {
-      Carry += std::uint64_t{Big[Limb]} * AFactor;
-      Big[Limb] = static_cast<std::uint32_t>(Carry);
-      Carry >>= 32;
-    }
-    if (Carry != 0)
-      Big[Limbs++] = static_cast<std::uint32_t>(Carry);
-  };
-  // m * 2^-k = m * 5^k * 10^-k.
-  const std::uint32_t Base = Binary >= 0 ? 2 : 5;
-  const std::uint32_t Chunk = Binary >= 0 ? std::uint32_t{1} << 31 : 1220703125; // 2^31, 5^13
-  const int ChunkPower = Binary >= 0 ? 31 : 13;
-  int Left = Binary >= 0 ? Binary : -Binary;
-  for (; Left >= ChunkPower; Left -= ChunkPower)
-    Multiply(Chunk);
-  std::uint32_t Rest = 1;
-  for (; Left > 0; --Left)
-    Rest *= Base;
-  Multiply(Rest);
-  int Point = Binary >= 0 ? 0 : Binary;
-
-  // Big's digits, nine at a time from the lowest.
   std::string Digits;
-  while (Limbs > 0) {
-    std::uint64_t Remainder = 0;
-    for (std::size_t Limb = Limbs; Limb-- > 0;) {
-      Remainder = (Remainder << 32) | Big[Limb];
-      Big[Limb] = static_cast<std::uint32_t>(Remainder / 1000000000u);
-      Remainder %= 1000000000u;
-    }
-    while (Limbs > 0 && Big[Limbs - 1] == 0)
-      --Limbs;
-    for (int Digit = 0; Digit < 9; ++Digit, Remainder /= 10)
-      Digits += static_cast<char>('0' + Remainder % 10);
-  }
-  while (Digits.back() == '0')
-    Digits.pop_back();
-  std::reverse(Digits.begin(), Digits.end());
-  // Now the value is 0.Digits * 10^Decimal.
-  int Decimal = static_cast<int>(Digits.size()) + Point;
+  int Decimal = 0;
+  ExactDigits(Mantissa, Binary, Digits, Decimal);
+  // The value is 0.Digits * 10^Decimal.
 
   constexpr std::size_t Precision = 16;
   if (Digits.size() > Precision) {

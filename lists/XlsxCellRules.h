@@ -48,6 +48,11 @@ void CheckXlsxRow(const TXlsxRow& ARow, std::uint32_t ALastRow);
 // (an optional sign, digits with an optional point, an optional exponent).
 // Otherwise an EXlsxError naming the cell.
 double XlsxNumberOf(const std::string& AText, std::uint32_t ARow, std::size_t AColumn);
+// A decimal number (digits with an optional point, an optional exponent,
+// no sign) read as std::from_chars reads it: the nearest double, ties to
+// even; false beyond a double's range either way. XlsxNumberOf's reading in
+// the WebAssembly build, whose libc++ has no from_chars for double.
+bool XlsxReadDecimal(std::string_view AText, double& AValue);
 // The number as it stands in the sheet's XML: printf's "%.16G", as
 // libxlsxwriter writes it, which reads back as that value's 16 digits.
 std::string XlsxNumberText(double AValue);

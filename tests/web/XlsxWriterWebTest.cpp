@@ -15,6 +15,7 @@
 #include <zip.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -208,6 +209,50 @@ TEST(XlsxWriterWeb, WritesNumbersAsPrintfDoes) {
   for (const double Value : Values)
     if (XlsxNumberText(Value) != Printf(Value) && ++Wrong <= 5)
       ADD_FAILURE() << Printf(Value) << " written as " << XlsxNumberText(Value);
+  EXPECT_EQ(Wrong, 0);
+}
+
+// The page reads a number's text as std::from_chars reads it (the nearest
+// double, ties to even, or refused beyond a double's range), which its
+// libc++ does not have: on texts of every length and exponent, the shortest
+// and the longest forms of doubles, halfway points and the range's edges.
+TEST(XlsxWriterWeb, ReadsNumbersAsFromCharsDoes) {
+  std::vector<std::string> Texts{"0", "1", "0.1", "9007199254740993", "1e23", "8.98846567431158e307",
+                                 "1.7976931348623157e308", "1.7976931348623158e308", "1.8e308",
+                                 "2.2250738585072011e-308", "2.2250738585072014e-308", "4.9406564584124654e-324",
+                                 "2.4703282292062327e-324", "2.4703282292062328e-324", "1e-400", "1125899906842624.5",
+                                 "1125899906842625.5", "0.30000000000000004", "123456789012345678901234567890e-10",
+                                 std::string(60, '9') + "e-50", "1" + std::string(50, '0') + "1e-40"};
+  std::uint64_t Bits = 88172645463325252u;
+  const auto Next = [&] {
+    Bits ^= Bits << 13;
+    Bits ^= Bits >> 7;
+    Bits ^= Bits << 17;
+    return Bits;
+  };
+  for (int Draw = 0; Draw < 5000; ++Draw) {
+    const double Value = std::bit_cast<double>(Next());
+    if (!std::isfinite(Value))
+      continue;
+    char Text[64];
+    // Every precision from the shortest to past the exact: cut digits land
+    // on both sides of the midpoints.
+    std::snprintf(Text, sizeof Text, "%.*e", static_cast<int>(Next() % 20), std::fabs(Value));
+    Texts.push_back(Text);
+    Texts.push_back(std::to_string(Next() % 100000000) + "." + std::to_string(Next() % 1000) + "e" +
+                    std::to_string(static_cast<int>(Next() % 700) - 350));
+  }
+  int Wrong = 0;
+  for (const std::string& Text : Texts) {
+    double Expected = 0;
+    const auto Result = std::from_chars(Text.data(), Text.data() + Text.size(), Expected);
+    const bool Refused = Result.ec != std::errc() || !std::isfinite(Expected);
+    double Value = 0;
+    const bool Read = XlsxReadDecimal(Text, Value);
+    if ((Read == Refused || (Read && std::bit_cast<std::uint64_t>(Value) != std::bit_cast<std::uint64_t>(Expected))) &&
+        ++Wrong <= 5)
+      ADD_FAILURE() << Text << ": " << (Read ? XlsxNumberText(Value) : "refused");
+  }
   EXPECT_EQ(Wrong, 0);
 }
 
