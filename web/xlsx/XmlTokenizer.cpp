@@ -67,22 +67,13 @@ int CharLength(const unsigned char* AText, std::size_t AAvailable) {
   return IsXmlChar(Code) ? Length : 0;
 }
 
-void AppendUtf8(std::uint32_t ACode, std::string& AOut) {
-  if (ACode < 0x80) {
-    AOut += static_cast<char>(ACode);
-  } else if (ACode < 0x800) {
-    AOut += static_cast<char>(0xC0 | (ACode >> 6));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else if (ACode < 0x10000) {
-    AOut += static_cast<char>(0xE0 | (ACode >> 12));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else {
-    AOut += static_cast<char>(0xF0 | (ACode >> 18));
-    AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  }
+// Writes the character's 1 to 4 bytes at AOut and moves AOut past them.
+void PutUtf8(std::uint32_t ACode, char*& AOut) {
+  const int Continuations = ACode < 0x80 ? 0 : ACode < 0x800 ? 1 : ACode < 0x10000 ? 2 : 3;
+  static constexpr unsigned char Lead[] = {0x00, 0xC0, 0xE0, 0xF0};
+  *AOut++ = static_cast<char>(Lead[Continuations] | (ACode >> (6 * Continuations)));
+  for (int Shift = 6 * (Continuations - 1); Shift >= 0; Shift -= 6)
+    *AOut++ = static_cast<char>(0x80 | ((ACode >> Shift) & 0x3F));
 }
 
 int DigitValue(unsigned char C, bool AHex) {
@@ -192,7 +183,10 @@ TXmlTokenizer::EToken TXmlTokenizer::CharData() {
     if (C == '&') {
       FText.append(FBuffer.data() + Run, P - Run);
       std::size_t At = P;
-      const char* Why = Reference(At, FText);
+      char Decoded[4];
+      char* DecodedEnd = Decoded;
+      const char* Why = Reference(At, DecodedEnd);
+      FText.append(Decoded, static_cast<std::size_t>(DecodedEnd - Decoded));
       if (Why == Unfinished) {
         if (FClosed)
           return Fail(Unclosed, P);
@@ -251,8 +245,16 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
   std::size_t N = NameEnd(P);
   if (N == P || !IsNameStart(B[P]))
     return Fail(InvalidToken, P);
-  FTag.assign(FBuffer.data() + P, N - P);
-  FTag += '\0';
+  // Names and values are never longer than the tag: references only shrink.
+  FTag.resize(E - FPos + 1);
+  char* const Tag = FTag.data();
+  char* W = Tag;
+  const auto Put = [&W, this](std::size_t AFrom, std::size_t ALength) {
+    std::memcpy(W, FBuffer.data() + AFrom, ALength);
+    W += ALength;
+  };
+  Put(P, N - P);
+  *W++ = '\0';
   const std::size_t NameLength = N - P;
   P = N;
   bool Empty = false;
@@ -272,15 +274,17 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
     if (P == Spaces || !IsNameStart(B[P]))
       return Fail(InvalidToken, P);
     N = NameEnd(P);
-    const std::size_t NameOffset = FTag.size();
-    FTag.append(FBuffer.data() + P, N - P);
-    FTag += '\0';
-    for (P = N; IsSpace(B[P]); ++P) {
-    }
+    const char* const Name = W;
+    Put(P, N - P);
+    *W++ = '\0';
+    P = N;
+    while (IsSpace(B[P]))
+      ++P;
     if (B[P] != '=')
       return Fail(InvalidToken, P);
-    for (++P; IsSpace(B[P]); ++P) {
-    }
+    ++P;
+    while (IsSpace(B[P]))
+      ++P;
     const unsigned char Quote = B[P];
     if (Quote != '"' && Quote != '\'')
       return Fail(InvalidToken, P);
@@ -290,13 +294,13 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
         return Fail(InvalidToken, P);
       if (C == '&') {
         std::size_t At = P;
-        const char* Why = Reference(At, FTag);
+        const char* Why = Reference(At, W);
         if (Why != nullptr)
           return Fail(Why == Unfinished ? InvalidToken : Why, At);
         P = At;
       } else if (IsSpace(C)) {
         // Attribute-value normalisation: literal white space is a space.
-        FTag += ' ';
+        *W++ = ' ';
         P += C == '\r' && B[P + 1] == '\n' ? 2 : 1;
       } else {
         // A run of plain ASCII at once, as values mostly are.
@@ -306,25 +310,25 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
         const int Length = Run > P ? static_cast<int>(Run - P) : CharLength(B + P, FEnd - P);
         if (Length <= 0)
           return Fail(InvalidToken, P);
-        FTag.append(FBuffer.data() + P, static_cast<std::size_t>(Length));
+        Put(P, static_cast<std::size_t>(Length));
         P += static_cast<std::size_t>(Length);
       }
     }
     ++P;
-    FTag += '\0';
-    for (std::size_t At = NameLength + 1; At < NameOffset; At += 2) {
-      if (std::strcmp(FTag.data() + At, FTag.data() + NameOffset) == 0)
+    *W++ = '\0';
+    for (const char* Other = Tag + NameLength + 1; Other < Name; Other += std::strlen(Other) + 1) {
+      if (std::strcmp(Other, Name) == 0)
         return Fail("duplicate attribute", P);
-      At += std::strlen(FTag.data() + At); // the name
-      At += std::strlen(FTag.data() + At + 1); // its value
+      Other += std::strlen(Other) + 1; // to its value
     }
   }
-  // No name or value holds a NUL (no XML character is one), so FTag's NULs part them.
+  FTag.resize(static_cast<std::size_t>(W - Tag)); // shrinks: Tag stays where it is
+  // No name or value holds a NUL (no XML character is one), so the NULs part them.
   FAttributes.clear();
-  for (std::size_t At = NameLength + 1; At < FTag.size(); At += std::strlen(FTag.data() + At) + 1)
-    FAttributes.push_back(FTag.data() + At);
+  for (const char* At = Tag + NameLength + 1; At < W; At += std::strlen(At) + 1)
+    FAttributes.push_back(At);
   FAttributes.push_back(nullptr);
-  FName = std::string_view(FTag.data(), NameLength);
+  FName = std::string_view(Tag, NameLength);
   FPhase = EPhase::Content;
   if (Empty) {
     FPendingEnd = true;
@@ -497,10 +501,10 @@ std::size_t TXmlTokenizer::NameEnd(std::size_t AFrom) const {
   return P;
 }
 
-// The entity or character reference at AAt ('&') decoded onto AOut, and AAt
+// The entity or character reference at AAt ('&') decoded at AOut (4 bytes at most), AOut and AAt
 // moved past it. Null when fine; else the reason, with AAt where it was found,
 // or Unfinished when the input held ends inside the reference.
-const char* TXmlTokenizer::Reference(std::size_t& AAt, std::string& AOut) const {
+const char* TXmlTokenizer::Reference(std::size_t& AAt, char*& AOut) const {
   const auto* B = reinterpret_cast<const unsigned char*>(FBuffer.data());
   std::size_t P = AAt + 1;
   if (P == FEnd)
@@ -521,7 +525,7 @@ const char* TXmlTokenizer::Reference(std::size_t& AAt, std::string& AOut) const 
     }
     if (!IsXmlChar(Code))
       return "reference to invalid character number";
-    AppendUtf8(Code, AOut);
+    PutUtf8(Code, AOut);
     AAt = P + 1;
     return nullptr;
   }
@@ -543,7 +547,7 @@ const char* TXmlTokenizer::Reference(std::size_t& AAt, std::string& AOut) const 
   const std::string_view Name(FBuffer.data() + P, E - P);
   for (const auto& Entity : Predefined)
     if (Entity.Name == Name) {
-      AOut += Entity.Value;
+      *AOut++ = Entity.Value;
       AAt = E + 1;
       return nullptr;
     }

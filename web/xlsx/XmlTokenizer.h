@@ -82,7 +82,7 @@ private:
   std::size_t FindTerminator(std::string_view ATerminator, std::size_t AFrom);
   std::size_t FindTagEnd();
   std::size_t NameEnd(std::size_t AFrom) const;
-  const char* Reference(std::size_t& AAt, std::string& AOut) const;
+  const char* Reference(std::size_t& AAt, char*& AOut) const;
   std::size_t CopyChars(std::size_t AFrom, std::size_t ATo, std::string* AOut) const;
   void CountPosition(std::size_t ATo);
 
