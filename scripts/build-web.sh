@@ -23,7 +23,7 @@ export NORVALTO_WASM_TESTS='^(bank_test|bank_fill_readers_test|bank_.*_test|plat
 cmake -C "$root/web/cmake/WasmCache.cmake" -S "$root" -B "$out/wasm" \
   -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
-targets=(norvalto_web norvalto_web_lists_module)
+targets=(norvalto_web)
 if [[ "${1:-}" == "--tests" ]]; then
   # The engine's, its layer's and the page's unit tests, whose programs are
   # named as their tests; the fuzz replays read their corpus from disk,

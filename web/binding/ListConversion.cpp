@@ -3,6 +3,8 @@
 #include "lists/CsvReader.h"
 #include "lists/CsvWriter.h"
 #include "lists/Utf16Csv.h"
+#include "lists/XlsxListReader.h"
+#include "lists/XlsxListWriter.h"
 
 #include <cstdio>
 #include <exception>
@@ -56,11 +58,6 @@ TListConversion ConvertListStream(std::FILE* In, std::uint64_t Size, lists::TCon
   const std::size_t FirstSize = std::fread(First, 1, sizeof First, In);
   const std::string_view Prefix(First, FirstSize);
   const TListKind Kind = ListKindOf(Prefix);
-  if (Kind == TListKind::Xlsx) {
-    Result.Message = "le cartelle XLSX non si convertono in questa pagina: salvare il foglio come CSV nel programma "
-                     "del foglio di calcolo e convertire quello";
-    return Result;
-  }
   try {
     // The added columns make a list of short rows about half as long again.
     Result.Output.reserve(static_cast<std::size_t>(Size + Size / 2 + 4096));
@@ -69,7 +66,13 @@ TListConversion ConvertListStream(std::FILE* In, std::uint64_t Size, lists::TCon
       throw std::bad_alloc();
     std::unique_ptr<lists::TListReader> Reader;
     std::unique_ptr<lists::TListWriter> Writer;
-    if (Kind == TListKind::Utf16Csv) {
+    if (Kind == TListKind::Xlsx) {
+      // The first sheet, into a workbook of that sheet, as the command line
+      // converts a workbook with no --sheet; the worker has inflated it.
+      auto Sheet = std::make_unique<lists::TXlsxListReader>(lists::TXlsxReader("workbook"), std::string());
+      Writer = std::make_unique<lists::TXlsxListWriter>(Out.get(), Sheet->SheetName(), true);
+      Reader = std::move(Sheet);
+    } else if (Kind == TListKind::Utf16Csv) {
       auto Utf16 = std::make_unique<lists::TUtf16CsvReader>(In, std::nullopt, ReadSize, Prefix, Size);
       Writer = std::make_unique<lists::TUtf16CsvWriter>(Out.get(), Utf16->Delimiter(), Utf16->BigEndian());
       Reader = std::move(Utf16);

@@ -3,8 +3,9 @@
 // Converti elenco: a list read from a stream converted by the list library as
 // norvalto-cli convert converts a file of it in an Italian locale (lists/
 // ListConvert.h's rules, the CSV or UTF-16 CSV reader and writer of the
-// same format), into memory. A workbook (XLSX) is refused: the page has no
-// zip and XML libraries.
+// same format), into memory. A workbook (XLSX) is read from the parts the
+// worker inflated (web/xlsx/XlsxArchiveWeb.cpp) and written as a workbook
+// whose parts are stored, not deflated: the worker deflates them.
 
 #include "lists/ListConvert.h"
 

@@ -1,7 +1,9 @@
-// The functions of the list worker's module (norvalto-lists.js, run by the
-// page's js/list-worker.js). Plain C, as EngineExports.cpp.
+// The list worker's functions of the page's module (norvalto-engine.js, run
+// by the page's js/list-worker.js). Plain C, as EngineExports.cpp.
 
 #include "web/binding/ListConversion.h"
+
+#include "lists/XlsxLimits.h"
 
 #include <emscripten/emscripten.h>
 
@@ -88,6 +90,16 @@ EMSCRIPTEN_KEEPALIVE int norvalto_convert_list_file(double ASize) {
   Last = norvalto::web::ConvertListStream(In, Size, &Progress);
   std::fclose(In);
   return Finish();
+}
+
+// Whether the reader would inflate a part of a workbook that declares these
+// sizes: the worker inflates no other (a zip bomb is refused before it
+// takes the worker's memory; the reader then says why).
+EMSCRIPTEN_KEEPALIVE int norvalto_workbook_part_acceptable(double ABytes, double ACompressed) {
+  using namespace norvalto::lists;
+  const auto Bytes = static_cast<std::uint64_t>(ABytes);
+  return Bytes <= XlsxMaxPartBytes &&
+         (Bytes <= XlsxRatioFreeBytes || Bytes / XlsxMaxRatio <= static_cast<std::uint64_t>(ACompressed));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* norvalto_list_text() { return LastCounts.c_str(); }

@@ -1,7 +1,8 @@
 // Converti elenco as a person uses it: a list chosen, converted in the
 // page's worker with a progress bar, its counts, and a download with the
 // very bytes norvalto-cli convert writes for it in an Italian locale;
-// Annulla; a workbook refused.
+// a workbook converted into a workbook with the same cells as the command
+// line's; Annulla; a damaged workbook refused.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -90,11 +91,41 @@ describe('a list converted as the command line converts it', { skip: !existsSync
   }
 });
 
-test('a workbook is refused with what to do instead, and no download', async () => {
-  await choose(join(listFixtures, 'libreoffice-accounts.xlsx'));
+// A workbook's cells as Python's own zip and XML modules read them (the
+// page's workbook and the command line's are written by different code, so
+// their bytes differ; their cells, kinds and text formats must not).
+function workbookCells(file) {
+  return JSON.parse(execFileSync('python3', [join(here, 'workbook-cells.py'), file], { encoding: 'utf8' }));
+}
+
+describe('a workbook converted into a workbook with the command line\'s cells', { skip: !existsSync(cli) && `no norvalto-cli at ${cli}` }, () => {
+  // LibreOffice's and gnumeric's workbooks of the same office list: a title
+  // row, codes as numbers that lost their zeros, an account in exponent form.
+  for (const fixture of ['libreoffice-office-accounts.xlsx', 'gnumeric-office-accounts.xlsx', 'inline-strings.xlsx']) {
+    test(fixture, async () => {
+      const file = join(listFixtures, fixture);
+      await choose(file);
+      await page.click('#converti');
+      const result = await download();
+      assert.equal(result.name, fixture.replace(/\.xlsx$/, '-iban.xlsx'));
+      const saved = join(scratch, `page-${fixture}`);
+      writeFileSync(saved, result.bytes);
+      const cliFile = join(scratch, `cli-${fixture}`);
+      writeFileSync(cliFile, cliOutput(file));
+      assert.deepEqual(workbookCells(saved), workbookCells(cliFile));
+      assert.deepEqual(page.errors, []);
+    });
+  }
+});
+
+test('a damaged workbook is refused in Italian, with no download', async () => {
+  const whole = readFileSync(join(listFixtures, 'libreoffice-accounts.xlsx'));
+  const cut = join(scratch, 'tagliata.xlsx');
+  writeFileSync(cut, whole.subarray(0, whole.length >> 1));
+  await choose(cut);
   await page.click('#converti');
   await page.waitForFunction(() => document.getElementById('conversion-text').className === 'refused');
-  assert.match(await text(page, '#conversion-text'), /^Elenco non convertito: le cartelle XLSX non si convertono in questa pagina: salvare il foglio come CSV/);
+  assert.match(await text(page, '#conversion-text'), /^Elenco non convertito: la cartella di lavoro è danneggiata o incompleta/);
   assert.equal(await page.$eval('#download', (link) => link.hidden), true);
 });
 

@@ -25,10 +25,6 @@ const sources = new Map([
   ['manifest.webmanifest', join(siteSources, 'manifest.webmanifest')],
   ['norvalto-engine.js', join(engineDir, 'norvalto-engine.js')],
   ['norvalto-engine.wasm', join(engineDir, 'norvalto-engine.wasm')],
-  // The list conversion, loaded by the worker js/list-worker.js only when
-  // a list is converted.
-  ['norvalto-lists.js', join(engineDir, 'norvalto-lists.js')],
-  ['norvalto-lists.wasm', join(engineDir, 'norvalto-lists.wasm')],
   ['vesperon-logo.jpg', join(root, 'app', 'resources', 'pictures', 'vesperon-logo.jpg')],
   ['norvalto.svg', join(root, 'app', 'resources', 'glyphs', 'norvalto.svg')],
   ['norvalto-128.png', join(root, 'app', 'resources', 'glyphs', 'norvalto-128.png')],
@@ -44,15 +40,18 @@ const index = readFileSync(sources.get('index.html'), 'utf8').replace(/<script s
   return scriptNames.length === 1 ? '<script src="norvalto.js" async></script>\n' : '';
 });
 if (scriptNames.length === 0) throw new Error('index.html: no scripts found');
-const script = scriptNames.map((name) => readFileSync(sources.get(name), 'utf8')).join('\n');
-for (const name of scriptNames) sources.delete(name);
+const script = scriptNames.map((name) => compactScript(readFileSync(sources.get(name), 'utf8'))).join('\n');
+// The engine's loader also stays a file of its own, for the list worker.
+for (const name of scriptNames) if (name !== 'norvalto-engine.js') sources.delete(name);
 sources.delete('index.html');
 
 rmSync(site, { recursive: true, force: true });
 mkdirSync(site, { recursive: true });
 for (const [name, source] of sources) {
   mkdirSync(dirname(join(site, name)), { recursive: true });
-  copyFileSync(source, join(site, name));
+  if (name.startsWith('js/')) writeFileSync(join(site, name), compactScript(readFileSync(source, 'utf8')));
+  else if (name.endsWith('.css')) writeFileSync(join(site, name), compactStyle(readFileSync(source, 'utf8')));
+  else copyFileSync(source, join(site, name));
 }
 writeFileSync(join(site, 'index.html'), index);
 writeFileSync(join(site, 'norvalto.js'), script);
@@ -71,6 +70,28 @@ writeFileSync(join(site, 'sw.js'), worker);
 writeFileSync(join(outDir, 'norvalto.html'), singleFile(readFileSync(join(site, 'index.html'), 'utf8')));
 console.log(`site: ${relative(process.cwd(), site)}/ (${files.length + 1} files)`);
 console.log(`single file: ${relative(process.cwd(), join(outDir, 'norvalto.html'))}`);
+
+// The page's own scripts and styles without their comments and indentation:
+// they are written for people, and the whole site counts against its size
+// budget. Only what cannot change the code goes: lines that are nothing but
+// a // comment (none of these scripts has a multi-line string), and /* */
+// comments in the styles.
+function compactScript(text) {
+  return text
+    .split('\n')
+    .filter((line) => !/^\s*\/\//.test(line))
+    .map((line) => line.trimStart())
+    .join('\n');
+}
+
+function compactStyle(text) {
+  return text
+    .replace(/\/\*[\s\S]*?\*\//g, '')
+    .split('\n')
+    .map((line) => line.trim())
+    .filter((line) => line)
+    .join('\n');
+}
 
 function dataUrl(name, type) {
   return `data:${type};base64,${readFileSync(join(site, name)).toString('base64')}`;

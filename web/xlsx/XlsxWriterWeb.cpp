@@ -11,7 +11,8 @@
 //
 // The cells mean what libxlsxwriter makes of them in the native build, and
 // are refused by the same rules (lists/XlsxCellRules.h): Text and Error as
-// inline strings in the text style, control characters as _xHHHH_ as
+// inline strings in the text style (an empty one as a blank cell in that
+// style), control characters as _xHHHH_ as
 // libxlsxwriter writes them; Number by its value in "%.16G"; Boolean as
 // t="b"; Empty not at all. An archive over 4 GiB would need zip64, which a
 // worker's memory never reaches.
@@ -277,6 +278,12 @@ void TXlsxWriter::WriteRow(const TXlsxRow& ARow) {
       case TXlsxCellKind::Text:
       case TXlsxCellKind::Error: {
         const std::string& Text = XlsxCellText(Cell.Text, ARow.Number, Column, State.Scratch);
+        // An empty text is a blank cell in the text style, as libxlsxwriter
+        // writes it: typing into it later keeps leading zeros.
+        if (Text.empty()) {
+          Xml += "\" s=\"1\"/>";
+          break;
+        }
         const bool Preserve = !Text.empty() && (IsSpace(Text.front()) || IsSpace(Text.back()));
         Xml += Preserve ? "\" s=\"1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
                         : "\" s=\"1\" t=\"inlineStr\"><is><t>";

@@ -1,11 +1,13 @@
 'use strict';
 // The list conversion, off the page's thread: the list library compiled to
-// WebAssembly (norvalto-lists.js) converts the file as norvalto-cli convert
+// WebAssembly (norvalto-engine.js, the page's own module) converts the file as norvalto-cli convert
 // does in an Italian locale. Messages in: { file: File }. Messages out:
 // { kind: 'progress', bytesRead, total, rows } while it runs, then
-// { kind: 'done', name, bytes, counts } or { kind: 'refused', message }.
+// { kind: 'done', name, bytes, counts } (bytes: a Uint8Array or a Blob) or
+// { kind: 'refused', message }. A workbook's parts are inflated before and
+// deflated after the conversion, by js/workbook-zip.js.
 // Annulla ends the worker: nothing of the conversion is left.
-importScripts('../norvalto-lists.js');
+importScripts('../norvalto-engine.js', 'workbook-zip.js');
 
 // A list as the window saves it: <name>-iban.<ext>, the input's extension
 // (.csv when it has none).
@@ -16,16 +18,19 @@ function outputName(input) {
   return `${stem}-iban${extension}`;
 }
 
-const moduleReady = fetch('../norvalto-lists.wasm')
+const moduleReady = fetch('../norvalto-engine.wasm')
   .then((response) => {
-    if (!response.ok) throw new Error(`norvalto-lists.wasm: ${response.status}`);
+    if (!response.ok) throw new Error(`norvalto-engine.wasm: ${response.status}`);
     return response.arrayBuffer();
   })
-  .then((bytes) => NorvaltoLists({ wasmBinary: new Uint8Array(bytes) }));
+  .then((bytes) => NorvaltoEngine({ wasmBinary: new Uint8Array(bytes) }));
 
 self.onmessage = async ({ data }) => {
   try {
     const module = await moduleReady;
+    const head = new Uint8Array(await data.file.slice(0, 4).arrayBuffer());
+    const workbook = head.length === 4 && head[0] === 0x50 && head[1] === 0x4b && head[2] === 3 && head[3] === 4;
+    if (workbook) module.norvaltoWorkbook = await readWorkbook(data.file, (bytes, compressed) => module._norvalto_workbook_part_acceptable(bytes, compressed) === 1);
     // Read a slice at a time as it is converted, never whole.
     module.norvaltoList = data.file;
     const done = module._norvalto_convert_list_file(data.file.size) === 1;
@@ -35,9 +40,10 @@ self.onmessage = async ({ data }) => {
       return;
     }
     const start = module._norvalto_list_output();
-    const bytes = module.HEAPU8.slice(start, start + module._norvalto_list_output_size());
+    const stored = module.HEAPU8.slice(start, start + module._norvalto_list_output_size());
+    const bytes = workbook ? await deflateWorkbook(stored) : stored;
     const [rows, ibans, errors, notes] = text.split(' ').map(Number);
-    postMessage({ kind: 'done', name: outputName(data.file.name), bytes, counts: { rows, ibans, errors, notes } }, [bytes.buffer]);
+    postMessage({ kind: 'done', name: outputName(data.file.name), bytes, counts: { rows, ibans, errors, notes } }, workbook ? [] : [bytes.buffer]);
   } catch (error) {
     postMessage({ kind: 'refused', message: `Errore interno della conversione: ${error && error.message ? error.message : error}` });
   }
