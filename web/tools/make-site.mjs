@@ -25,7 +25,10 @@ const sources = new Map([
   ['manifest.webmanifest', join(siteSources, 'manifest.webmanifest')],
   ['norvalto-engine.js', join(engineDir, 'norvalto-engine.js')],
   ['norvalto-engine.wasm', join(engineDir, 'norvalto-engine.wasm')],
-  ['vesperon-logo.jpg', join(root, 'app', 'resources', 'pictures', 'vesperon-logo.jpg')],
+  // The maker's logo as the desktop program shows it, saved again for the
+  // web at JPEG quality 80 (web/site/vesperon-logo.jpg: cjpeg -quality 80
+  // -optimize): two kilobytes less of the site's hundred.
+  ['vesperon-logo.jpg', join(siteSources, 'vesperon-logo.jpg')],
   ['norvalto.svg', join(root, 'app', 'resources', 'glyphs', 'norvalto.svg')],
   ['norvalto-128.png', join(root, 'app', 'resources', 'glyphs', 'norvalto-128.png')],
 ]);
