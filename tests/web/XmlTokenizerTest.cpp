@@ -382,7 +382,8 @@ TEST_P(XmlTokenizerPositions, AreWhereTheFaultIs) {
 INSTANTIATE_TEST_SUITE_P(Errors, XmlTokenizerPositions,
                          ::testing::Values(TPositionCase{"<a></b>", 1, 5}, TPositionCase{"<a>\r\n<b>\r\n</c>", 3, 2},
                                            TPositionCase{"<a>\r\r\n\n&x;</a>", 4, 0},
-                                           TPositionCase{"<a>\xC3\xA8\xE2\x82\xAC&x;</a>", 1, 5}));
+                                           TPositionCase{"<a>\xC3\xA8\xE2\x82\xAC&x;</a>", 1, 5},
+                                           TPositionCase{"<a\n x='1' x='2'/>", 2, 7}));
 
 } // namespace
 } // namespace norvalto::web

@@ -273,6 +273,7 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
     }
     if (P == Spaces || !IsNameStart(B[P]))
       return Fail(InvalidToken, P);
+    const std::size_t NameAt = P;
     N = NameEnd(P);
     const char* const Name = W;
     Put(P, N - P);
@@ -318,7 +319,7 @@ TXmlTokenizer::EToken TXmlTokenizer::StartTag() {
     *W++ = '\0';
     for (const char* Other = Tag + NameLength + 1; Other < Name; Other += std::strlen(Other) + 1) {
       if (std::strcmp(Other, Name) == 0)
-        return Fail("duplicate attribute", P);
+        return Fail("duplicate attribute", NameAt);
       Other += std::strlen(Other) + 1; // to its value
     }
   }
