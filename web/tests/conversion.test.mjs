@@ -2,7 +2,8 @@
 // page's worker with a progress bar, its counts, and a download with the
 // very bytes norvalto-cli convert writes for it in an Italian locale;
 // a workbook converted into a workbook with the same cells as the command
-// line's; Annulla; a damaged workbook refused.
+// line's; Annulla; damaged workbooks and zip bombs refused as the command
+// line refuses them.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -118,15 +119,29 @@ describe('a workbook converted into a workbook with the command line\'s cells', 
   }
 });
 
-test('a damaged workbook is refused in Italian, with no download', async () => {
-  const whole = readFileSync(join(listFixtures, 'libreoffice-accounts.xlsx'));
-  const cut = join(scratch, 'tagliata.xlsx');
-  writeFileSync(cut, whole.subarray(0, whole.length >> 1));
-  await choose(cut);
-  await page.click('#converti');
-  await page.waitForFunction(() => document.getElementById('conversion-text').className === 'refused');
-  assert.match(await text(page, '#conversion-text'), /^Elenco non convertito: la cartella di lavoro è danneggiata o incompleta/);
-  assert.equal(await page.$eval('#download', (link) => link.hidden), true);
+// What the command line says of a file it refuses, in an Italian locale.
+function cliRefusal(file) {
+  try {
+    execFileSync(cli, ['convert', file, '-o', join(scratch, 'refused.xlsx')], { env: { ...process.env, LC_ALL: 'it_IT.UTF-8' }, stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    if (error.status === 2) return error.stderr.toString().trim().replace(/^norvalto-cli convert: /, '');
+    throw error;
+  }
+  throw new Error(`norvalto-cli converted ${file}`);
+}
+
+describe('a damaged workbook or a zip bomb is refused as the command line refuses it, with no download', { skip: !existsSync(cli) && `no norvalto-cli at ${cli}` }, () => {
+  const seeds = join(root, 'fuzz', 'corpus', 'xlsx');
+  for (const seed of ['bomb-declared-size', 'bomb-declared-too-small', 'broken-cut-archive', 'broken-rows-out-of-order', 'broken-shared-string-out-of-range', 'broken-xml-cut-short']) {
+    test(seed, async () => {
+      const file = join(seeds, `${seed}.xlsx`);
+      await choose(file);
+      await page.click('#converti');
+      await page.waitForFunction(() => document.getElementById('conversion-text').className === 'refused');
+      assert.equal(await text(page, '#conversion-text'), `Elenco non convertito: ${cliRefusal(file)}`);
+      assert.equal(await page.$eval('#download', (link) => link.hidden), true);
+    });
+  }
 });
 
 test('Converti without a list says to choose one', async () => {

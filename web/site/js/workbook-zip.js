@@ -39,7 +39,7 @@ async function centralDirectory(file) {
   const tail = await viewOf(file.slice(file.size - tailSize));
   let end = -1;
   for (let at = tailSize - 22; at >= 0 && end < 0; at--) if (u32(tail, at) === 0x06054b50) end = at;
-  if (end < 0) throw new ZipDamaged('no end of central directory');
+  if (end < 0) throw Object.assign(new ZipDamaged('no end of central directory'), { noZip: true });
   let count = u16(tail, end + 10);
   let size = u32(tail, end + 12);
   let offset = u32(tail, end + 16);
@@ -127,7 +127,9 @@ async function readWorkbook(file, acceptable) {
     entries = await centralDirectory(file);
   } catch (error) {
     if (!(error instanceof ZipDamaged)) throw error;
-    return { state: 2, reason: error.message, parts: [], index: new Map() };
+    // Without the end of its central directory a file is no zip archive, as
+    // libzip, and so the command line, tells it.
+    return { state: error.noZip ? 1 : 2, reason: error.message, parts: [], index: new Map() };
   }
   const parts = [];
   const index = new Map();
