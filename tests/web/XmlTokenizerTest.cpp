@@ -185,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"CommentsAndInstructions",
               "<!-- c --><?pi x?><a><!-- - c --><?pi?>t<?x y ?><!--- --><!----></a><!---->  <?z?>\n"},
         TCase{"Utf8", "<a \xC3\xA9=\"\xC3\xA8\">\xE2\x82\xAC \xF0\x9F\x98\x80 \x7F</a>"},
+        TCase{"TargetsBeginningWithXml", "<?xml-stylesheet href='s'?><a><?xmlx?><?xm?></a>"},
         TCase{"WhiteSpaceText", "<a>\n  <b/>\n</a>"},
         TCase{"RightBrackets", "<a>]] ] ]]]]</a>"},
         TCase{"NameCharacters", "<a-b.c_d:e1 f-g.h='1' _i=\"2\"></a-b.c_d:e1 >"},
@@ -231,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"ErrorDeclarationNotFirst", " <?xml version=\"1.0\"?><a/>"},
         TCase{"ErrorDeclarationInside", "<a><?xml x?></a>"}, TCase{"ErrorSpaceBeforeTarget", "<a><? pi?></a>"},
         TCase{"ErrorDoctypeInside", "<a><!DOCTYPE b></a>"}, TCase{"ErrorBadBang", "<a><!- -></a>"},
-        TCase{"ErrorBadCdata", "<a><![CDAT[x]]></a>"}));
+        TCase{"ErrorBadCdata", "<a><![CDAT[x]]></a>"},
+        // "xml" as an instruction's target in another case is reserved.
+        TCase{"ErrorReservedTarget", "<a><?XmL?></a>"}, TCase{"ErrorReservedTargetInProlog", "<?Xml x?><a/>"},
+        TCase{"ErrorReservedTargetAfterRoot", "<a/>\n<?xML?>"}));
 
 // The parts of the workbooks that LibreOffice and gnumeric saved.
 std::vector<TCase> FixtureParts() {

@@ -378,8 +378,14 @@ TXmlTokenizer::EToken TXmlTokenizer::Instruction() {
   const std::size_t N = NameEnd(P);
   if (N == P || !IsNameStart(B[P]) || (N != E && !IsSpace(B[N])))
     return Fail(InvalidToken, N);
+  const std::string_view Target(FBuffer.data() + P, N - P);
+  // "xml" in any other case is reserved, and refused as expat refuses it.
+  const auto Lower = [](char C) { return static_cast<char>(C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C); };
+  if (Target.size() == 3 && Target != "xml" && Lower(Target[0]) == 'x' && Lower(Target[1]) == 'm' &&
+      Lower(Target[2]) == 'l')
+    return Fail(InvalidToken, N);
   // The XML declaration is skipped, but only where it may stand.
-  if (std::string_view(FBuffer.data() + P, N - P) == "xml" && FDropped + FPos != FDocumentStart)
+  if (Target == "xml" && FDropped + FPos != FDocumentStart)
     return Fail(FPhase == EPhase::Epilog ? Junk : "XML or text declaration not at start of entity", FPos);
   if (const std::size_t Bad = CopyChars(N, E, nullptr); Bad != std::string::npos)
     return Fail(InvalidToken, Bad);

@@ -1,0 +1,306 @@
+// Differential fuzz target for the web page's XML tokenizer
+// (web/xlsx/XmlTokenizer), against expat as the desktop reader uses it
+// (XML_ParserCreate(nullptr), no namespace processing). The first two bytes
+// choose how the rest is cut into blocks for the tokenizer; expat reads it
+// whole. Both must give the same verdict (well-formed or not) and, while
+// both accept, the same events: start tags with their qualified names (both
+// give them as written) and attributes in order, text joined up, end tags.
+//
+// What is compared only in part, because the tokenizer differs by design
+// (its header says so), and is left out here:
+// - Text just before an error: each parser cuts text where it likes and may
+//   fail before giving the last piece; no reader uses it.
+// - The reason and place of an error: in damaged markup the two may name
+//   different faults a token apart. Only the verdict counts.
+// - A document type declaration: both readers refuse it, so the comparison
+//   stops there.
+// - The XML declaration is skipped, not checked: an input whose expat error
+//   lies inside it, or whose declaration names an encoding other than UTF-8,
+//   is not compared. So is an input that expat reads as UTF-16 (its byte
+//   order mark, or a NUL beside the first '<'); the tokenizer reads UTF-8.
+// - Names beyond ASCII are only checked as UTF-8 XML characters: where expat
+//   refuses a well-formed UTF-8 character in a name that the tokenizer took,
+//   the input is not compared.
+#include "web/xlsx/XmlTokenizer.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using norvalto::web::TXmlTokenizer;
+using EToken = TXmlTokenizer::EToken;
+
+constexpr std::size_t MaxInput = 64 * 1024;
+
+void Disagree(const char* AWhat) {
+  std::fprintf(stderr, "the tokenizer and expat disagree: %s\n", AWhat);
+  __builtin_trap();
+}
+
+// The events of one parse, each a line: "<name", " attr=value" for each
+// attribute, ">"; "</name>"; "\"text" with neighbouring text joined.
+struct TRecord {
+  std::vector<std::string> Events;
+  bool Failed = false;
+  bool Doctype = false;
+  std::size_t ErrorAt = 0; // expat's byte index of an error
+
+  void Start(std::string_view AName, const char** AAttributes) {
+    std::string Event = "<";
+    Event += AName;
+    for (const char** At = AAttributes; *At != nullptr; At += 2) {
+      Event += ' ';
+      Event += At[0];
+      Event += '=';
+      Event += At[1];
+      Event += '\x01'; // values may hold spaces and '='; no XML character is \x01
+    }
+    Events.push_back(Event + ">");
+  }
+  void End(std::string_view AName) { Events.push_back("</" + std::string(AName) + ">"); }
+  void Text(std::string_view AText) {
+    if (Events.empty() || Events.back().front() != '"')
+      Events.emplace_back("\"");
+    Events.back() += AText;
+  }
+  void DropTrailingText() {
+    if (!Events.empty() && Events.back().front() == '"')
+      Events.pop_back();
+  }
+};
+
+struct TExpatContext {
+  TRecord* Record;
+  XML_Parser Parser;
+};
+
+TRecord ByExpat(std::string_view AXml) {
+  TRecord Record;
+  const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> Owner(XML_ParserCreate(nullptr),
+                                                                           &XML_ParserFree);
+  XML_Parser Parser = Owner.get();
+  TExpatContext Context{&Record, Parser};
+  XML_SetUserData(Parser, &Context);
+  XML_SetElementHandler(
+      Parser,
+      [](void* AContext, const XML_Char* AName, const XML_Char** AAttributes) {
+        static_cast<TExpatContext*>(AContext)->Record->Start(AName, AAttributes);
+      },
+      [](void* AContext, const XML_Char* AName) { static_cast<TExpatContext*>(AContext)->Record->End(AName); });
+  XML_SetCharacterDataHandler(Parser, [](void* AContext, const XML_Char* AText, int ALength) {
+    static_cast<TExpatContext*>(AContext)->Record->Text(std::string_view(AText, static_cast<std::size_t>(ALength)));
+  });
+  XML_SetStartDoctypeDeclHandler(Parser,
+                                 [](void* AContext, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+                                   auto* Self = static_cast<TExpatContext*>(AContext);
+                                   Self->Record->Doctype = true;
+                                   XML_StopParser(Self->Parser, XML_FALSE);
+                                 });
+  const XML_Status Status = XML_Parse(Parser, AXml.data(), static_cast<int>(AXml.size()), XML_TRUE);
+  if (Status == XML_STATUS_ERROR && !Record.Doctype) {
+    Record.Failed = true;
+    Record.ErrorAt = static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(Parser), 0));
+  }
+  return Record;
+}
+
+// How the input is cut into blocks: whole, a byte at a time, blocks of one
+// size, or sizes that vary; given with Feed or written into a larger Room.
+class TCutter {
+public:
+  TCutter(std::uint8_t AMode, std::uint8_t ASize) : FMode(AMode), FSize(ASize), FState(AMode * 131u + ASize) {}
+  std::size_t NextBlock(std::size_t ALeft) {
+    std::size_t Block = ALeft;
+    switch (FMode & 3u) {
+    case 1:
+      Block = 1;
+      break;
+    case 2:
+      Block = FSize + 1u;
+      break;
+    case 3:
+      FState = FState * 1103515245u + 12345u;
+      Block = 1 + (FState >> 16) % (FSize + 1u);
+      break;
+    default:
+      break;
+    }
+    return std::min(Block, ALeft);
+  }
+  bool UseRoom() const { return (FMode & 4u) != 0; }
+
+private:
+  std::uint8_t FMode;
+  std::uint8_t FSize;
+  std::uint32_t FState;
+};
+
+TRecord ByTokenizer(std::string_view AXml, TCutter ACutter) {
+  TRecord Record;
+  TXmlTokenizer Xml;
+  std::size_t Fed = 0;
+  for (;;) {
+    switch (Xml.Next()) {
+    case EToken::NeedInput: {
+      if (Fed == AXml.size()) {
+        Xml.Close();
+        break;
+      }
+      const std::size_t Block = ACutter.NextBlock(AXml.size() - Fed);
+      if (ACutter.UseRoom()) {
+        // Room for more than is given, as a reader that asks for a whole block does.
+        std::memcpy(Xml.Room(Block + 16), AXml.data() + Fed, Block);
+        Xml.Commit(Block);
+      } else {
+        Xml.Feed(AXml.substr(Fed, Block));
+      }
+      Fed += Block;
+      break;
+    }
+    case EToken::Start:
+      Record.Start(Xml.Name(), Xml.Attributes());
+      break;
+    case EToken::End:
+      Record.End(Xml.Name());
+      break;
+    case EToken::Text:
+      if (Xml.Text().empty())
+        Disagree("an empty text event");
+      Record.Text(Xml.Text());
+      break;
+    case EToken::Doctype:
+      Record.Doctype = true;
+      return Record;
+    case EToken::Error:
+      if (Xml.ErrorReason() == nullptr || *Xml.ErrorReason() == '\0')
+        Disagree("an error without a reason");
+      if (Xml.Next() != EToken::Error)
+        Disagree("an error that is not final");
+      Record.Failed = true;
+      return Record;
+    case EToken::EndOfDocument:
+      if (Xml.Next() != EToken::EndOfDocument)
+        Disagree("an end of document that is not final");
+      return Record;
+    }
+  }
+}
+
+// The length of the well-formed UTF-8 XML character at AAt beyond ASCII, or 0.
+std::size_t Utf8CharAt(std::string_view AXml, std::size_t AAt) {
+  const auto Byte = [&](std::size_t I) { return static_cast<unsigned char>(AXml[I]); };
+  const unsigned char Lead = Byte(AAt);
+  const std::size_t Length = Lead >= 0xC2 && Lead < 0xE0 ? 2 : Lead >= 0xE0 && Lead < 0xF0 ? 3
+                             : Lead >= 0xF0 && Lead < 0xF5                                 ? 4
+                                                                                           : 0;
+  if (Length == 0 || AAt + Length > AXml.size())
+    return 0;
+  std::uint32_t Code = Lead & (0x7Fu >> Length);
+  for (std::size_t I = 1; I < Length; ++I) {
+    if ((Byte(AAt + I) & 0xC0u) != 0x80u)
+      return 0;
+    Code = (Code << 6) | (Byte(AAt + I) & 0x3Fu);
+  }
+  const bool Overlong = (Length == 3 && Code < 0x800) || (Length == 4 && Code < 0x10000);
+  const bool Xml = (Code >= 0x80 && Code <= 0xD7FF) || (Code >= 0xE000 && Code <= 0xFFFD) ||
+                   (Code >= 0x10000 && Code <= 0x10FFFF);
+  return !Overlong && Xml ? Length : 0;
+}
+
+bool IsAsciiNameChar(char C) {
+  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_' || C == ':' ||
+         C == '-' || C == '.';
+}
+
+// Expat refused, at AAt, a character beyond ASCII that stands in a name: one
+// the tokenizer takes as any other UTF-8 character.
+bool RefusedNameCharacter(std::string_view AXml, std::size_t AAt) {
+  if (AAt >= AXml.size() || Utf8CharAt(AXml, AAt) == 0)
+    return false;
+  // Back over the name it stands in, to what comes before a name.
+  std::size_t P = AAt;
+  while (P > 0 && (IsAsciiNameChar(AXml[P - 1]) || static_cast<unsigned char>(AXml[P - 1]) >= 0x80))
+    --P;
+  return P > 0 && std::string_view("</?& \t\r\n\"'").find(AXml[P - 1]) != std::string_view::npos;
+}
+
+// Where the XML declaration ends (after "?>"), or 0 when the input has none.
+std::size_t DeclarationEnd(std::string_view AXml) {
+  const std::size_t Start = AXml.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  const std::string_view Rest = AXml.substr(Start);
+  if (!Rest.starts_with("<?xml") || Rest.size() < 6 || std::string_view(" \t\r\n?").find(Rest[5]) == std::string_view::npos)
+    return 0;
+  const std::size_t End = Rest.find("?>");
+  return End == std::string_view::npos ? AXml.size() : Start + End + 2;
+}
+
+bool DeclaresOtherEncoding(std::string_view ADeclaration) {
+  std::string Lower(ADeclaration);
+  std::transform(Lower.begin(), Lower.end(), Lower.begin(),
+                 [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; });
+  const std::size_t At = Lower.find("encoding");
+  if (At == std::string::npos)
+    return false;
+  const std::size_t Value = Lower.find_first_of("\"'", At);
+  return Value == std::string::npos ||
+         (Lower.compare(Value + 1, 6, "utf-8\"") != 0 && Lower.compare(Value + 1, 6, "utf-8'") != 0);
+}
+
+bool ReadAsUtf16(std::string_view AXml) {
+  return AXml.starts_with("\xFE\xFF") || AXml.starts_with("\xFF\xFE") ||
+         AXml.starts_with(std::string_view("\0<", 2)) || AXml.starts_with(std::string_view("<\0", 2));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size < 2 || Size > MaxInput)
+    return 0;
+  const TCutter Cutter(Data[0], Data[1]);
+  const std::string_view Xml(reinterpret_cast<const char*>(Data) + 2, Size - 2);
+  if (ReadAsUtf16(Xml))
+    return 0;
+  const std::size_t Declaration = DeclarationEnd(Xml);
+  if (Declaration > 0 && DeclaresOtherEncoding(Xml.substr(0, Declaration)))
+    return 0;
+
+  TRecord Expected = ByExpat(Xml);
+  TRecord Got = ByTokenizer(Xml, Cutter);
+
+  // The XML declaration, and names beyond ASCII, are not checked by the
+  // tokenizer as expat checks them: it reads on.
+  if (Expected.Failed && (Expected.ErrorAt < Declaration || RefusedNameCharacter(Xml, Expected.ErrorAt)))
+    return 0;
+  if (Got.Doctype || Expected.Doctype) {
+    // Both refuse a document type; the events before it must agree.
+    // Expat may refuse a damaged one where the tokenizer stops at its start.
+    const bool RefusedAtDoctype = Got.Doctype && Expected.Failed && Expected.ErrorAt >= Xml.find("<!DOCTYPE");
+    if (Got.Doctype != Expected.Doctype && !RefusedAtDoctype)
+      Disagree("one reached a document type declaration, the other did not");
+  } else if (Got.Failed != Expected.Failed) {
+    Disagree(Got.Failed ? "the tokenizer refused what expat read" : "the tokenizer read what expat refused");
+  }
+  if (Got.Failed || Expected.Failed) {
+    Got.DropTrailingText();
+    Expected.DropTrailingText();
+  }
+  if (Got.Events != Expected.Events) {
+    const auto [G, E] = std::mismatch(Got.Events.begin(), Got.Events.end(), Expected.Events.begin(),
+                                      Expected.Events.end());
+    std::fprintf(stderr, "tokenizer: %s\nexpat:     %s\n", G == Got.Events.end() ? "(none)" : G->c_str(),
+                 E == Expected.Events.end() ? "(none)" : E->c_str());
+    Disagree("different events");
+  }
+  return 0;
+}
