@@ -56,14 +56,16 @@
       }
       stop();
       convert.disabled = true;
-      progress.value = 0;
+      // Indeterminate until the worker tells how far it has read: a
+      // workbook is inflated first, and its rows come with no total.
+      progress.removeAttribute('value');
       progress.removeAttribute('aria-valuetext');
       progressRow.hidden = false;
       say(`Conversione di ${file.name}…`);
       worker = new Worker('js/list-worker.js');
       worker.onmessage = ({ data }) => {
         if (data.kind === 'progress') {
-          if (data.total > 0) progress.value = Math.min(100, (100 * data.bytesRead) / data.total);
+          if (data.total > 0 && data.bytesRead > 0) progress.value = Math.min(100, (100 * data.bytesRead) / data.total);
           progress.setAttribute('aria-valuetext', `${data.rows.toLocaleString('it-IT')} righe`);
           return;
         }
