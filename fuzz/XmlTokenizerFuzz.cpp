@@ -17,7 +17,7 @@
 // - The XML declaration is skipped, not checked: an input whose expat error
 //   lies inside it, or whose declaration names an encoding other than UTF-8,
 //   is not compared. So is an input that expat reads as UTF-16 (its byte
-//   order mark, or a NUL beside the first '<'); the tokenizer reads UTF-8.
+//   order mark, or a NUL in its first two bytes); the tokenizer reads UTF-8.
 // - Names beyond ASCII are only checked as UTF-8 XML characters: where expat
 //   refuses a well-formed UTF-8 character in a name that the tokenizer took,
 //   the input is not compared.
@@ -257,9 +257,11 @@ bool DeclaresOtherEncoding(std::string_view ADeclaration) {
          (Lower.compare(Value + 1, 6, "utf-8\"") != 0 && Lower.compare(Value + 1, 6, "utf-8'") != 0);
 }
 
+// Expat takes a document that begins with a UTF-16 byte order mark, or with a
+// NUL as either of its first two bytes, for UTF-16.
 bool ReadAsUtf16(std::string_view AXml) {
   return AXml.starts_with("\xFE\xFF") || AXml.starts_with("\xFF\xFE") ||
-         AXml.starts_with(std::string_view("\0<", 2)) || AXml.starts_with(std::string_view("<\0", 2));
+         (AXml.size() >= 2 && (AXml[0] == '\0' || AXml[1] == '\0'));
 }
 
 } // namespace
