@@ -62,9 +62,9 @@ public:
   TWorkerInflater(int AIndex, std::string APartName) : FIndex(AIndex), FPartName(std::move(APartName)) {}
 
   std::size_t Read(char* ABuffer, std::size_t ASize) override {
-    std::string Reason(512, '\0');
     const double Got = norvalto_workbook_read(FIndex, ABuffer, static_cast<double>(ASize), FAt);
     if (Got < 0) {
+      std::string Reason(512, '\0');
       norvalto_workbook_read(FIndex, Reason.data(), static_cast<double>(Reason.size()), FAt);
       throw EXlsxError(Format(Tr("the workbook is damaged: the part {part} cannot be inflated ({reason})"),
                               FPartName, TextAt(Reason)));

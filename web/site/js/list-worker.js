@@ -3,7 +3,7 @@
 // WebAssembly (norvalto-engine.js, the page's own module) converts the file as norvalto-cli convert
 // does in an Italian locale. Messages in: { file: File }. Messages out:
 // { kind: 'progress', bytesRead, total, rows } while it runs, then
-// { kind: 'done', name, bytes, counts } (bytes: a Uint8Array or a Blob) or
+// { kind: 'done', name, bytes: a Blob, counts } or
 // { kind: 'refused', message }. A workbook's parts are inflated before and
 // deflated after the conversion, by js/workbook-zip.js.
 // Annulla ends the worker: nothing of the conversion is left.
@@ -40,10 +40,11 @@ self.onmessage = async ({ data }) => {
       return;
     }
     const start = module._norvalto_list_output();
-    const stored = module.HEAPU8.slice(start, start + module._norvalto_list_output_size());
-    const bytes = workbook ? await deflateWorkbook(stored) : stored;
+    const output = module.HEAPU8.subarray(start, start + module._norvalto_list_output_size());
+    // A blob is handed to the page without another copy of the list.
+    const bytes = workbook ? await deflateWorkbook(output.slice()) : new Blob([output]);
     const [rows, ibans, errors, notes] = text.split(' ').map(Number);
-    postMessage({ kind: 'done', name: outputName(data.file.name), bytes, counts: { rows, ibans, errors, notes } }, workbook ? [] : [bytes.buffer]);
+    postMessage({ kind: 'done', name: outputName(data.file.name), bytes, counts: { rows, ibans, errors, notes } });
   } catch (error) {
     postMessage({ kind: 'refused', message: `Errore interno della conversione: ${error && error.message ? error.message : error}` });
   }
