@@ -35,6 +35,10 @@ protected:
   ~TXmlHandler() = default;
 };
 
+// The name without its prefix ("x:row" is "row"): writers pick prefixes as
+// they like, and no two names a part uses differ only in their namespace.
+std::string_view XmlLocalName(std::string_view AName);
+
 // The value of the attribute with this local name, or null.
 const char* XmlAttribute(const char** AAttributes, std::string_view ALocalName);
 
@@ -59,7 +63,13 @@ public:
 private:
   struct TTrampoline;
   void Feed();
+  // The parser's half: expat's (XlsxXmlExpat.cpp) or the web page's
+  // (web/xlsx/XlsxXmlWeb.cpp); the rest is XlsxXml.cpp's, shared.
   void CheckStatus(int AStatus);
+  // After AGot more bytes fed without an event: a tag too long is refused.
+  void CountFed(std::size_t AGot);
+  // A handler's error kept, as the workbook's message.
+  void RethrowHandlerError();
   [[noreturn]] void ThrowXmlError();
 
   TXlsxPartStream FPart;
