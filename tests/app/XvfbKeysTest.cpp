@@ -51,7 +51,12 @@ std::optional<QString> XDoTool(const QStringList& AArguments) {
   return QString::fromLocal8Bit(Tool.readAllStandardOutput()).trimmed();
 }
 
-// Starts Xvfb on the first free display from :90 on.
+// Starts Xvfb on the first free display from :90 on. By default an X server
+// resets when its last client leaves, which happens between two tests (the
+// program and the window manager gone): a program that connects just then,
+// before the server has seen the last one leave, is cut off by the reset and
+// never shows its window. -noreset keeps one server for every test; a
+// window manager that ends cleanly takes its root window properties with it.
 std::unique_ptr<QProcess> StartXServer() {
   for (int Number = 90; Number < 140; ++Number) {
     if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(Number)))
@@ -59,7 +64,8 @@ std::unique_ptr<QProcess> StartXServer() {
     auto Server = std::make_unique<QProcess>();
     Server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Server->start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(Number), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                          QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                          QStringLiteral("-noreset")});
     const QString Socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(Number);
     if (Server->waitForStarted(5000) && WaitFor([&] { return QFile::exists(Socket); }, 5000)) {
       XDisplayName = QStringLiteral(":%1").arg(Number);
@@ -105,7 +111,9 @@ protected:
           return Windows && Focus && Windows->split(u'\n').contains(*Focus);
         },
         20000))
-        << "the main window never had the keyboard";
+        << "the main window never had the keyboard (the program "
+        << (Program.state() == QProcess::NotRunning ? "ended" : "is running") << "; its standard error: "
+        << Program.readAllStandardError().toStdString() << ")";
     QThread::msleep(300);
   }
 
@@ -115,9 +123,14 @@ protected:
       Program.waitForFinished(5000);
     }
     if (WindowManager) {
+      // Killed, it would leave its _NET_SUPPORTED on the root window, and
+      // the next program would wait for a window manager that is not there.
       WindowManager->terminate();
-      if (!WindowManager->waitForFinished(5000))
+      if (!WindowManager->waitForFinished(20000)) {
+        ADD_FAILURE() << "the window manager did not end on SIGTERM";
         WindowManager->kill();
+        WindowManager->waitForFinished(5000);
+      }
     }
   }
 
