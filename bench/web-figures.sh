@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The web page's figures: the whole site's size compressed with gzip (every
 # file, the logo included; goal <= 100 KB) and the time until the first
-# calculation can be made against a bare page with the same fields, in the
-# same headless run (goal <= 1.5x; bench/web-startup.mjs); and a
+# calculation can be made (fields painted, engine answering) against a bare
+# page with the same fields, in the same headless run (goal <= 1.5x;
+# bench/web-startup.mjs, which also gives the figure from the documents
+# alone); and a
 # 1,000,000-row CSV converted in the page's worker against norvalto-cli
 # convert on the same file (goal within 3x; bench/web-convert.mjs), with the
 # command line of build/ or $NORVALTO_CLI.
