@@ -355,6 +355,45 @@ TEST(XmlTokenizer, GivesLongTextInPieces) {
   }
 }
 
+// The tokenizer reads UTF-8 alone, where expat also reads ISO-8859-1 and
+// UTF-16: a part whose declaration names another encoding is refused, not
+// read as UTF-8. Latin-1's "Ã¨" is the bytes of UTF-8's "è", which would pass
+// unseen.
+struct TEncodingCase {
+  const char* Declaration;
+  bool Read;
+};
+
+void PrintTo(const TEncodingCase& ACase, std::ostream* AOut) { *AOut << ACase.Declaration; }
+
+class XmlTokenizerEncodings : public ::testing::TestWithParam<TEncodingCase> {};
+
+TEST_P(XmlTokenizerEncodings, ReadOnlyWhatIsUtf8) {
+  const std::string Xml = std::string(GetParam().Declaration) + "<a>\xC3\xA8</a>";
+  for (const std::size_t Block : {std::size_t{1}, Xml.size()}) {
+    const TOutcome Got = ByTokenizer(Xml, Block, Block);
+    if (GetParam().Read) {
+      EXPECT_EQ(Got.Error, "") << Block;
+      EXPECT_EQ(Got.Events, (std::vector<std::string>{"<a>", "\"\xC3\xA8", "</a>"})) << Block;
+    } else {
+      EXPECT_EQ(Got.Error, "unknown encoding") << Block;
+      EXPECT_TRUE(Got.Events.empty()) << Block;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, XmlTokenizerEncodings,
+    ::testing::Values(TEncodingCase{"", true}, TEncodingCase{"<?xml version=\"1.0\"?>", true},
+                      TEncodingCase{"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n", true},
+                      TEncodingCase{"<?xml version='1.0' encoding = 'utf-8'?>", true},
+                      TEncodingCase{"<?xml version=\"1.0\" encoding=\"us-ascii\"?>", true},
+                      TEncodingCase{"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", false},
+                      TEncodingCase{"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", false},
+                      TEncodingCase{"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", false},
+                      TEncodingCase{"<?xml version=\"1.0\" encoding=\"UTF-8 \"?>", false},
+                      TEncodingCase{"<?xml version=\"1.0\" encoding=UTF-8?>", false}));
+
 struct TPositionCase {
   const char* Xml;
   unsigned long Line;

@@ -389,7 +389,43 @@ TXmlTokenizer::EToken TXmlTokenizer::Instruction() {
     return Fail(FPhase == EPhase::Epilog ? Junk : "XML or text declaration not at start of entity", FPos);
   if (const std::size_t Bad = CopyChars(N, E, nullptr); Bad != std::string::npos)
     return Fail(InvalidToken, Bad);
+  if (Target == "xml")
+    if (const std::size_t Bad = OtherEncoding(N, E); Bad != std::string::npos)
+      return Fail("unknown encoding", Bad);
   return Skip(E + 2);
+}
+
+// Where the encoding that the XML declaration between AFrom and ATo names
+// stands, if it is one other than UTF-8 or US-ASCII, or where its unreadable
+// encoding clause begins; npos when the declaration names none or one of
+// those two.
+std::size_t TXmlTokenizer::OtherEncoding(std::size_t AFrom, std::size_t ATo) const {
+  const std::string_view Declaration(FBuffer.data() + AFrom, ATo - AFrom);
+  const std::size_t Clause = Declaration.find("encoding");
+  if (Clause == std::string_view::npos)
+    return std::string::npos;
+  std::size_t P = Clause + 8;
+  const auto SkipSpaces = [&] {
+    while (P < Declaration.size() && IsSpace(static_cast<unsigned char>(Declaration[P])))
+      ++P;
+  };
+  SkipSpaces();
+  if (P == Declaration.size() || Declaration[P] != '=')
+    return AFrom + Clause;
+  ++P;
+  SkipSpaces();
+  if (P == Declaration.size() || (Declaration[P] != '"' && Declaration[P] != '\''))
+    return AFrom + Clause;
+  const std::size_t Close = Declaration.find(Declaration[P], P + 1);
+  if (Close == std::string_view::npos)
+    return AFrom + Clause;
+  const std::string_view Name = Declaration.substr(P + 1, Close - P - 1);
+  const auto Is = [Name](std::string_view AKnown) {
+    return Name.size() == AKnown.size() && std::equal(Name.begin(), Name.end(), AKnown.begin(), [](char A, char B) {
+             return (A >= 'a' && A <= 'z' ? static_cast<char>(A - 'a' + 'A') : A) == B;
+           });
+  };
+  return Is("UTF-8") || Is("US-ASCII") ? std::string::npos : AFrom + P + 1;
 }
 
 TXmlTokenizer::EToken TXmlTokenizer::Declaration() {

@@ -20,8 +20,10 @@
 // character that is not XML or not UTF-8, a `<` in an attribute value, text
 // or a second element after the root element, input ending inside a token or
 // with elements open. Text outside the root element may only be white space;
-// the XML declaration (unchecked), processing instructions and comments are
-// skipped.
+// the XML declaration, processing instructions and comments are skipped. Of
+// the declaration only the encoding is read: input is read as UTF-8 alone,
+// so a part that names another encoding (but US-ASCII, a part of UTF-8) is
+// refused, as expat refuses one it does not know, rather than misread.
 // Text comes as it reads: CR LF and CR as LF, in attribute values white space
 // as spaces, entities and character references decoded to UTF-8. Names are
 // checked as ASCII XML names; bytes beyond ASCII in a name need only be UTF-8.
@@ -76,6 +78,7 @@ private:
   EToken EndTag();
   EToken Instruction();
   EToken Declaration();
+  std::size_t OtherEncoding(std::size_t AFrom, std::size_t ATo) const;
   EToken Skip(std::size_t ATo);
   EToken Incomplete(const char* AReason);
   EToken Fail(const char* AReason, std::size_t AAt);
