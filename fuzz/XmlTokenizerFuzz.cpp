@@ -23,7 +23,7 @@
 //   the input is not compared.
 #include "web/xlsx/XmlTokenizer.h"
 
-#include <expat.h>
+#include "tests/support/XmlEventLog.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,9 +31,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,70 +48,20 @@ void Disagree(const char* AWhat) {
   __builtin_trap();
 }
 
-// The events of one parse, each a line: "<name", " attr=value" for each
-// attribute, ">"; "</name>"; "\"text" with neighbouring text joined.
-struct TRecord {
-  std::vector<std::string> Events;
+// One parse: its events, and how it ended.
+struct TRecord : norvalto::test_support::TXmlEventLog {
   bool Failed = false;
   bool Doctype = false;
   std::size_t ErrorAt = 0; // expat's byte index of an error
-
-  void Start(std::string_view AName, const char** AAttributes) {
-    std::string Event = "<";
-    Event += AName;
-    for (const char** At = AAttributes; *At != nullptr; At += 2) {
-      Event += ' ';
-      Event += At[0];
-      Event += '=';
-      Event += At[1];
-      Event += '\x01'; // values may hold spaces and '='; no XML character is \x01
-    }
-    Events.push_back(Event + ">");
-  }
-  void End(std::string_view AName) { Events.push_back("</" + std::string(AName) + ">"); }
-  void Text(std::string_view AText) {
-    if (Events.empty() || Events.back().front() != '"')
-      Events.emplace_back("\"");
-    Events.back() += AText;
-  }
-  void DropTrailingText() {
-    if (!Events.empty() && Events.back().front() == '"')
-      Events.pop_back();
-  }
-};
-
-struct TExpatContext {
-  TRecord* Record;
-  XML_Parser Parser;
 };
 
 TRecord ByExpat(std::string_view AXml) {
+  norvalto::test_support::TExpatParse Parse = norvalto::test_support::ParseWithExpat(AXml);
   TRecord Record;
-  const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> Owner(XML_ParserCreate(nullptr),
-                                                                           &XML_ParserFree);
-  XML_Parser Parser = Owner.get();
-  TExpatContext Context{&Record, Parser};
-  XML_SetUserData(Parser, &Context);
-  XML_SetElementHandler(
-      Parser,
-      [](void* AContext, const XML_Char* AName, const XML_Char** AAttributes) {
-        static_cast<TExpatContext*>(AContext)->Record->Start(AName, AAttributes);
-      },
-      [](void* AContext, const XML_Char* AName) { static_cast<TExpatContext*>(AContext)->Record->End(AName); });
-  XML_SetCharacterDataHandler(Parser, [](void* AContext, const XML_Char* AText, int ALength) {
-    static_cast<TExpatContext*>(AContext)->Record->Text(std::string_view(AText, static_cast<std::size_t>(ALength)));
-  });
-  XML_SetStartDoctypeDeclHandler(Parser,
-                                 [](void* AContext, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-                                   auto* Self = static_cast<TExpatContext*>(AContext);
-                                   Self->Record->Doctype = true;
-                                   XML_StopParser(Self->Parser, XML_FALSE);
-                                 });
-  const XML_Status Status = XML_Parse(Parser, AXml.data(), static_cast<int>(AXml.size()), XML_TRUE);
-  if (Status == XML_STATUS_ERROR && !Record.Doctype) {
-    Record.Failed = true;
-    Record.ErrorAt = static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(Parser), 0));
-  }
+  Record.Events = std::move(Parse.Log.Events);
+  Record.Failed = Parse.Failed;
+  Record.Doctype = Parse.Doctype;
+  Record.ErrorAt = Parse.ErrorAt;
   return Record;
 }
 

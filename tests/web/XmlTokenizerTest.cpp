@@ -5,7 +5,8 @@
 // workbooks in tests/lists/fixtures and small cases for each rule.
 #include "web/xlsx/XmlTokenizer.h"
 
-#include <expat.h>
+#include "tests/support/XmlEventLog.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -22,31 +23,14 @@
 namespace norvalto::web {
 namespace {
 
-// What a parser made of an input: one line per event, then the error's
-// reason and line, if any.
-struct TOutcome {
-  std::vector<std::string> Events;
+// What a parser made of an input: its events, then the error's reason and
+// line, if any.
+struct TOutcome : test_support::TXmlEventLog {
   std::string Error;
   unsigned long Line = 0;
 
-  void Start(std::string_view AName, const char** AAttributes) {
-    std::string Event = "<" + std::string(AName);
-    for (const char** Attribute = AAttributes; *Attribute != nullptr; Attribute += 2)
-      Event += " " + std::string(Attribute[0]) + "='" + Attribute[1] + "'";
-    Events.push_back(Event + ">");
-  }
-  void End(std::string_view AName) { Events.push_back("</" + std::string(AName) + ">"); }
-  // Text joined up: parsers cut it into pieces where they like.
-  void Text(std::string_view AText) {
-    if (Events.empty() || Events.back().front() != '"')
-      Events.emplace_back("\"");
-    Events.back() += AText;
-  }
-  // Text just before an error is given or not as the parser cuts its
-  // pieces; no reader uses it.
   void Fail(std::string AError, unsigned long ALine) {
-    if (!Events.empty() && Events.back().front() == '"')
-      Events.pop_back();
+    DropTrailingText();
     Error = std::move(AError);
     Line = ALine;
   }
@@ -61,31 +45,13 @@ void PrintTo(const TOutcome& AOutcome, std::ostream* AOut) {
 }
 
 TOutcome ByExpat(std::string_view AXml) {
+  test_support::TExpatParse Parse = test_support::ParseWithExpat(AXml);
   TOutcome Outcome;
-  std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> Parser(XML_ParserCreate(nullptr), &XML_ParserFree);
-  XML_Parser P = Parser.get();
-  struct TContext {
-    TOutcome* Outcome;
-    XML_Parser Parser;
-  } Context{&Outcome, P};
-  XML_SetUserData(P, &Context);
-  XML_SetElementHandler(
-      P,
-      [](void* AContext, const XML_Char* AName, const XML_Char** AAttributes) {
-        static_cast<TContext*>(AContext)->Outcome->Start(AName, AAttributes);
-      },
-      [](void* AContext, const XML_Char* AName) { static_cast<TContext*>(AContext)->Outcome->End(AName); });
-  XML_SetCharacterDataHandler(P, [](void* AContext, const XML_Char* AText, int ALength) {
-    static_cast<TContext*>(AContext)->Outcome->Text(std::string_view(AText, static_cast<std::size_t>(ALength)));
-  });
-  XML_SetStartDoctypeDeclHandler(P, [](void* AContext, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    auto* Self = static_cast<TContext*>(AContext);
-    Self->Outcome->Events.emplace_back("<!DOCTYPE>");
-    XML_StopParser(Self->Parser, XML_FALSE);
-  });
-  const XML_Status Status = XML_Parse(P, AXml.data(), static_cast<int>(AXml.size()), XML_TRUE);
-  if (Status == XML_STATUS_ERROR && XML_GetErrorCode(P) != XML_ERROR_ABORTED)
-    Outcome.Fail(XML_ErrorString(XML_GetErrorCode(P)), XML_GetCurrentLineNumber(P));
+  Outcome.Events = std::move(Parse.Log.Events);
+  if (Parse.Doctype)
+    Outcome.Events.emplace_back("<!DOCTYPE>");
+  if (Parse.Failed)
+    Outcome.Fail(std::move(Parse.Reason), Parse.Line);
   return Outcome;
 }
 

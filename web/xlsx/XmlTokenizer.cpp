@@ -23,6 +23,14 @@ constexpr const char* SyntaxError = "syntax error";
 constexpr const char* Unfinished = "";
 
 bool IsSpace(unsigned char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
+
+char AsciiLower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// Whether AText is ALower (all lower case) in any case of ASCII letters.
+bool EqualsIgnoringCase(std::string_view AText, std::string_view ALower) {
+  return AText.size() == ALower.size() &&
+         std::equal(AText.begin(), AText.end(), ALower.begin(), [](char A, char B) { return AsciiLower(A) == B; });
+}
 bool IsNameStart(unsigned char C) {
   return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_' || C == ':' || C >= 0x80;
 }
@@ -380,9 +388,7 @@ TXmlTokenizer::EToken TXmlTokenizer::Instruction() {
     return Fail(InvalidToken, N);
   const std::string_view Target(FBuffer.data() + P, N - P);
   // "xml" in any other case is reserved, and refused as expat refuses it.
-  const auto Lower = [](char C) { return static_cast<char>(C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C); };
-  if (Target.size() == 3 && Target != "xml" && Lower(Target[0]) == 'x' && Lower(Target[1]) == 'm' &&
-      Lower(Target[2]) == 'l')
+  if (Target != "xml" && EqualsIgnoringCase(Target, "xml"))
     return Fail(InvalidToken, N);
   // The XML declaration is skipped, but only where it may stand.
   if (Target == "xml" && FDropped + FPos != FDocumentStart)
@@ -420,12 +426,8 @@ std::size_t TXmlTokenizer::OtherEncoding(std::size_t AFrom, std::size_t ATo) con
   if (Close == std::string_view::npos)
     return AFrom + Clause;
   const std::string_view Name = Declaration.substr(P + 1, Close - P - 1);
-  const auto Is = [Name](std::string_view AKnown) {
-    return Name.size() == AKnown.size() && std::equal(Name.begin(), Name.end(), AKnown.begin(), [](char A, char B) {
-             return (A >= 'a' && A <= 'z' ? static_cast<char>(A - 'a' + 'A') : A) == B;
-           });
-  };
-  return Is("UTF-8") || Is("US-ASCII") ? std::string::npos : AFrom + P + 1;
+  return EqualsIgnoringCase(Name, "utf-8") || EqualsIgnoringCase(Name, "us-ascii") ? std::string::npos
+                                                                                 : AFrom + P + 1;
 }
 
 TXmlTokenizer::EToken TXmlTokenizer::Declaration() {
