@@ -3,9 +3,13 @@
 // within 3x). The page's time runs from Converti to the download offered
 // (the file read, converted and handed back); the command line's is its
 // wall time, in an Italian locale as the page speaks. Alternating, medians.
+// Also the browser's own share, which no engine code can shorten: a worker
+// reading the same file as the page's does (16 MB at a time, copied into
+// 1 MB blocks) and making a download Blob of the result's size from memory
+// written for it.
 // Usage: node bench/web-convert.mjs <site folder> <norvalto-cli> [rows] [runs]
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -70,7 +74,39 @@ function cliTime() {
   return Number(process.hrtime.bigint() - started) / 1e6;
 }
 
-const times = { page: [], cli: [] };
+// The browser's share, in a blank page's worker (the site's own policy
+// allows no worker from a Blob): the file read and a result's worth of
+// bytes written and made a Blob, as the page's worker does.
+async function browserShare(outputBytes) {
+  const page = await browser.newPage();
+  await page.setContent('<input type="file" id="list">');
+  await (await page.$('#list')).uploadFile(list);
+  const ms = await page.evaluate(async (size) => {
+    const source = `onmessage = ({ data: [file, size] }) => {
+      const started = performance.now();
+      const block = new Uint8Array(1 << 20);
+      for (let at = 0; at < file.size; at += 16 << 20) {
+        const piece = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(at, at + (16 << 20))));
+        for (let from = 0; from < piece.length; from += block.length) block.set(piece.subarray(from, from + block.length));
+      }
+      const output = new Uint8Array(size);
+      for (let at = 0; at < size; at += block.length) output.set(block.subarray(0, Math.min(block.length, size - at)), at);
+      const result = new Blob([output]);
+      postMessage([performance.now() - started, result.size]);
+    };`;
+    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    const [elapsed] = await new Promise((resolve) => {
+      worker.onmessage = ({ data }) => resolve(data);
+      worker.postMessage([document.getElementById('list').files[0], size]);
+    });
+    worker.terminate();
+    return elapsed;
+  }, outputBytes);
+  await page.close();
+  return ms;
+}
+
+const times = { page: [], cli: [], share: [] };
 let counts = '';
 for (let i = 0; i < runs; ++i) {
   const first = i % 2 ? 'cli' : 'page';
@@ -81,6 +117,7 @@ for (let i = 0; i < runs; ++i) {
       counts = result.counts;
     } else {
       times.cli.push(cliTime());
+      times.share.push(await browserShare(statSync(join(scratch, 'elenco-iban.csv')).size));
     }
   }
 }
@@ -93,3 +130,4 @@ console.log(`${rows.toLocaleString('en')}-row CSV converted, median of ${runs}:`
 console.log(`  page's worker      ${(median(times.page) / 1000).toFixed(2)} s  (${counts})`);
 console.log(`  norvalto-cli       ${(median(times.cli) / 1000).toFixed(2)} s`);
 console.log(`  ratio              ${(median(times.page) / median(times.cli)).toFixed(2)}  (goal <= 3)`);
+console.log(`  browser's share    ${(median(times.share) / 1000).toFixed(2)} s  (a worker reading the file and making a Blob of the result's size; in the page's time, ${(median(times.share) / median(times.cli)).toFixed(2)} x the command line's)`);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,8 +60,15 @@ TListConversion ConvertListStream(std::FILE* In, std::uint64_t Size, lists::TCon
   const std::string_view Prefix(First, FirstSize);
   const TListKind Kind = ListKindOf(Prefix);
   try {
-    // The added columns make a list of short rows about half as long again.
-    Result.Output.reserve(static_cast<std::size_t>(Size + Size / 2 + 4096));
+    // The added columns (an IBAN and its separators, about 30 bytes a row)
+    // make a list of short rows up to about twice as long. Growing the
+    // output by copies would cost more than reserving memory that may never
+    // be touched; when that much cannot be had, the output grows as it goes.
+    try {
+      Result.Output.reserve(static_cast<std::size_t>(2 * Size + (std::size_t{1} << 20)));
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
     TFile Out(OpenString(Result.Output));
     if (!Out)
       throw std::bad_alloc();

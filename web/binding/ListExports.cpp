@@ -21,12 +21,23 @@ norvalto::web::TListConversion Last;
 std::string LastCounts;
 
 // Reads up to ASize bytes of the list at AAt into AInto: the worker's File
-// (Module.norvaltoList), a slice at a time, so that the list is never held
-// whole in memory. Returns the bytes read, 0 at the end.
+// (Module.norvaltoList), a piece at a time, so that the list is never held
+// whole in memory. Returns the bytes read, 0 at the end. FileReaderSync
+// waits on the browser for every read, whatever its size: the list is read
+// in pieces of 16 MB (Module.norvaltoListPiece, the worker drops it after)
+// and the reads are served from the last piece; a read of each 1 MB block
+// took three times as long.
 EM_JS(std::size_t, norvalto_read_list, (char* AInto, std::size_t ASize, double AAt), {
-  const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(Module.norvaltoList.slice(AAt, AAt + ASize)));
-  HEAPU8.set(bytes, AInto);
-  return bytes.length;
+  const list = Module.norvaltoList;
+  let piece = Module.norvaltoListPiece;
+  if (!piece || piece.list !== list || AAt < piece.at || AAt >= piece.at + piece.bytes.length) {
+    const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(list.slice(AAt, AAt + Math.max(ASize, 16 << 20))));
+    piece = Module.norvaltoListPiece = {list : list, at : AAt, bytes : bytes};
+  }
+  const from = AAt - piece.at;
+  const got = Math.min(ASize, piece.bytes.length - from);
+  HEAPU8.set(piece.bytes.subarray(from, from + got), AInto);
+  return got;
 });
 
 struct TListInput {

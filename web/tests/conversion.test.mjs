@@ -90,6 +90,21 @@ describe('a list converted as the command line converts it', { skip: !existsSync
       assert.deepEqual(page.errors, []);
     });
   }
+
+  // The worker reads a list 16 MB at a time and hands the reader smaller
+  // blocks: rows across both edges, and a piece read short at the end.
+  test('a list of 25 MB, longer than a piece the worker reads at a time', async () => {
+    const big = join(scratch, 'lungo.csv');
+    const rows = ['Cliente;ABI;CAB;Conto corrente'];
+    for (let i = 0; i < 700000; ++i) rows.push(`Cliente ${i};${i % 50 ? '05428' : '5428'};11101;${100000 + i}`);
+    writeFileSync(big, rows.join('\r\n') + '\r\n');
+    await choose(big);
+    await page.click('#converti');
+    const result = await download();
+    assert.equal(result.name, 'lungo-iban.csv');
+    assert.ok(result.bytes.equals(cliOutput(big)), 'the download differs from norvalto-cli convert\'s output');
+    assert.equal(await text(page, '#conversion-text'), 'Righe convertite: 700.000; IBAN: 700.000; righe con errori: 0; righe con note: 14.000.');
+  });
 });
 
 // A workbook's cells as Python's own zip and XML modules read them (the

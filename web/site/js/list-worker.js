@@ -35,6 +35,7 @@ self.onmessage = async ({ data }) => {
     module.norvaltoList = data.file;
     const done = module._norvalto_convert_list_file(data.file.size) === 1;
     const text = module.UTF8ToString(module._norvalto_list_text());
+    module.norvaltoList = module.norvaltoListPiece = null;
     if (!done) {
       postMessage({ kind: 'refused', message: text });
       return;
