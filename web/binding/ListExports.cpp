@@ -24,14 +24,17 @@ std::string LastCounts;
 // (Module.norvaltoList), a piece at a time, so that the list is never held
 // whole in memory. Returns the bytes read, 0 at the end. FileReaderSync
 // waits on the browser for every read, whatever its size: the list is read
-// in pieces of 16 MB (Module.norvaltoListPiece, the worker drops it after)
-// and the reads are served from the last piece; a read of each 1 MB block
-// took three times as long.
+// in pieces (Module.norvaltoListPiece, the worker drops it after) and the
+// reads are served from the last piece. The pieces double from 64 KB to
+// 16 MB, so that a short list, or a workbook of which only the first bytes
+// are read here, is read no further than it needs; a read of each 1 MB
+// block of a long list took three times as long as 16 MB pieces.
 EM_JS(std::size_t, norvalto_read_list, (char* AInto, std::size_t ASize, double AAt), {
   const list = Module.norvaltoList;
   let piece = Module.norvaltoListPiece;
   if (!piece || piece.list !== list || AAt < piece.at || AAt >= piece.at + piece.bytes.length) {
-    const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(list.slice(AAt, AAt + Math.max(ASize, 16 << 20))));
+    const size = Math.max(ASize, piece && piece.list === list ? Math.min(2 * piece.bytes.length, 16 << 20) : 64 << 10);
+    const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(list.slice(AAt, AAt + size)));
     piece = Module.norvaltoListPiece = {list : list, at : AAt, bytes : bytes};
   }
   const from = AAt - piece.at;
