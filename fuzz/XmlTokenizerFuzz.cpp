@@ -33,7 +33,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -48,22 +47,8 @@ void Disagree(const char* AWhat) {
   __builtin_trap();
 }
 
-// One parse: its events, and how it ended.
-struct TRecord : norvalto::test_support::TXmlEventLog {
-  bool Failed = false;
-  bool Doctype = false;
-  std::size_t ErrorAt = 0; // expat's byte index of an error
-};
-
-TRecord ByExpat(std::string_view AXml) {
-  norvalto::test_support::TExpatParse Parse = norvalto::test_support::ParseWithExpat(AXml);
-  TRecord Record;
-  Record.Events = std::move(Parse.Log.Events);
-  Record.Failed = Parse.Failed;
-  Record.Doctype = Parse.Doctype;
-  Record.ErrorAt = Parse.ErrorAt;
-  return Record;
-}
+// One parse: its events, and how it ended (ErrorAt only from expat).
+using TRecord = norvalto::test_support::TExpatParse;
 
 // How the input is cut into blocks: whole, a byte at a time, blocks of one
 // size, or sizes that vary; given with Feed or written into a larger Room.
@@ -119,15 +104,15 @@ TRecord ByTokenizer(std::string_view AXml, TCutter ACutter) {
       break;
     }
     case EToken::Start:
-      Record.Start(Xml.Name(), Xml.Attributes());
+      Record.Log.Start(Xml.Name(), Xml.Attributes());
       break;
     case EToken::End:
-      Record.End(Xml.Name());
+      Record.Log.End(Xml.Name());
       break;
     case EToken::Text:
       if (Xml.Text().empty())
         Disagree("an empty text event");
-      Record.Text(Xml.Text());
+      Record.Log.Text(Xml.Text());
       break;
     case EToken::Doctype:
       Record.Doctype = true;
@@ -227,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Declaration > 0 && DeclaresOtherEncoding(Xml.substr(0, Declaration)))
     return 0;
 
-  TRecord Expected = ByExpat(Xml);
+  TRecord Expected = norvalto::test_support::ParseWithExpat(Xml);
   TRecord Got = ByTokenizer(Xml, Cutter);
 
   // The XML declaration, and names beyond ASCII, are not checked by the
@@ -244,14 +229,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Disagree(Got.Failed ? "the tokenizer refused what expat read" : "the tokenizer read what expat refused");
   }
   if (Got.Failed || Expected.Failed) {
-    Got.DropTrailingText();
-    Expected.DropTrailingText();
+    Got.Log.DropTrailingText();
+    Expected.Log.DropTrailingText();
   }
-  if (Got.Events != Expected.Events) {
-    const auto [G, E] = std::mismatch(Got.Events.begin(), Got.Events.end(), Expected.Events.begin(),
-                                      Expected.Events.end());
-    std::fprintf(stderr, "tokenizer: %s\nexpat:     %s\n", G == Got.Events.end() ? "(none)" : G->c_str(),
-                 E == Expected.Events.end() ? "(none)" : E->c_str());
+  if (Got.Log.Events != Expected.Log.Events) {
+    const auto [G, E] = std::mismatch(Got.Log.Events.begin(), Got.Log.Events.end(), Expected.Log.Events.begin(),
+                                      Expected.Log.Events.end());
+    std::fprintf(stderr, "tokenizer: %s\nexpat:     %s\n", G == Got.Log.Events.end() ? "(none)" : G->c_str(),
+                 E == Expected.Log.Events.end() ? "(none)" : E->c_str());
     Disagree("different events");
   }
   return 0;
