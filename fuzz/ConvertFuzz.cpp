@@ -77,11 +77,18 @@ char SepLineDelimiter(const char* Text, std::size_t Size) {
   return Size == 5 || Text[5] == '\r' || Text[5] == '\n' ? Delimiter : 0;
 }
 
+// A field is blank when it is made only of spaces, tabs and no-break spaces
+// (Windows-1252's A0, UTF-8's C2 A0). A C2 byte of its own is a character
+// (Windows-1252's capital A circumflex): its row is converted.
 bool IsBlank(const TRecord& Record) {
   for (const std::string& Field : Record)
-    for (char C : Field)
-      if (C != ' ' && C != '\t' && C != '\xA0' && C != '\xC2')
+    for (std::size_t I = 0; I < Field.size(); ++I) {
+      const char C = Field[I];
+      if (C == '\xC2' && I + 1 < Field.size() && Field[I + 1] == '\xA0')
+        ++I;
+      else if (C != ' ' && C != '\t' && C != '\xA0')
         return false;
+    }
   return true;
 }
 

@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n;;;;\n05428;11101;123456;" + Iban + ";;\n", 0},
         TRuleRow{"NoBreakSpacesTrimmed", "ABI;CAB;CONTO\n\xC2\xA0" "05428\xC2\xA0;\xA0" "11101;123456 \n", {},
                  "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n\xC2\xA0" "05428\xC2\xA0;\xA0" "11101;123456 ;" + Iban + ";;\n", 0},
+        // A C2 byte without A0 after it is a character of its own (Windows-1252's
+        // capital A circumflex), not half a no-break space: its row is converted.
+        TRuleRow{"LoneC2IsNoBlank", "ABI;CAB;CONTO\n;\xC2;\n;\xA0;\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n;\xC2;;;ABI is missing;\n;\xA0;\n", 1},
         TRuleRow{"TitleRowsAboveTheHeader", "Clienti 2024\n\nCod. ABI;Cod. CAB;N\xB0 conto\n05428;11101;123456\n", {},
                  "Clienti 2024;;;;;\n\nCod. ABI;Cod. CAB;N\xB0 conto;IBAN;ERROR;NOTE\n05428;11101;123456;" + Iban +
                      ";;\n",
