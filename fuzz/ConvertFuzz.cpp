@@ -218,6 +218,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::size_t Width = 0;
     std::vector<std::size_t> Added;
     bool HeaderSeen = !Options.Header;
+    // Rows above the header are laid out as the header is: checked once it is
+    // found. Above the header of its own output every field stays where it
+    // is, those under the added columns too, a short row padded.
+    std::vector<std::size_t> Above;
+    const auto AboveKept = [&] {
+      for (const std::size_t A : Above) {
+        if (Added.empty() || IsBlank(Before[A])) {
+          if (!Kept(Before[A], After[A], Width, {}))
+            return false;
+          continue;
+        }
+        if (After[A].size() != std::max(Before[A].size(), Width))
+          return false;
+        for (std::size_t F = 0; F < After[A].size(); ++F)
+          if (After[A][F] != (F < Before[A].size() ? Before[A][F] : std::string()))
+            return false;
+      }
+      return true;
+    };
     for (std::size_t R = 0; R < Before.size(); ++R) {
       if (!HeaderSeen && !IsBlank(Before[R])) {
         const TRecord& Out = After[R];
@@ -231,19 +250,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         const std::size_t N = Before[R].size();
         if (Own.size() == 3 && Out == Before[R]) {
           HeaderSeen = true, Width = N, Added = Own;
+          if (!AboveKept())
+            std::abort();
           continue;
         }
         if (Out.size() == N + 3 && Out[N] == "IBAN" && Out[N + 1] == "ERROR" && Out[N + 2] == "NOTE") {
           HeaderSeen = true, Width = N;
           Added.clear();
-          if (!Kept(Before[R], Out, Width, Added))
+          if (!Kept(Before[R], Out, Width, Added) || !AboveKept())
             std::abort();
           continue;
         }
-        // A row above the header: its width is not known yet; fields kept in front.
-        for (std::size_t F = 0; F < N; ++F)
-          if (F >= Out.size() || Out[F] != Before[R][F])
-            std::abort();
+        Above.push_back(R);
         continue;
       }
       if (Width == 0 && !HeaderSeen)

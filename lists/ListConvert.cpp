@@ -169,12 +169,24 @@ void TConverter::WriteAsItIs(const TListRow& Row) {
 
 // A row above the header: kept, with empty added cells under theirs.
 void TConverter::WriteAbove(const TListRow& Row) {
-  if (Row.Kind == TListRowKind::Passthrough)
+  if (Row.Kind == TListRowKind::Passthrough) {
     FWriter.WritePassthrough(Row);
-  else if (IsBlankRow(Row))
+  } else if (IsBlankRow(Row)) {
     WriteAsItIs(Row);
-  else
+  } else if (!FInPlace) {
     WriteLaidOut(Row, {}, {}, {});
+  } else {
+    // Above the header of its own output, what stands under IBAN, ERROR and
+    // NOTE is the user's text, no row's result: kept.
+    LayOut(Row.CellCount);
+    for (const std::size_t At : FAddedAt) {
+      const std::size_t Column = FCells[At].Index;
+      if (Column < Row.CellCount && Row.Cells[Column].Kind != TListCellKind::Empty && !Row.Cells[Column].Text.empty())
+        FCells[At] = {TOutputCell::TSource::Input, Column, {}};
+    }
+    FLaidOutFor = NoColumn; // no longer the layout of a row to convert
+    FWriter.Write(Row, FCells);
+  }
 }
 
 // The header is the first of the first ten rows that names the columns; the

@@ -127,11 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "Banca;Filiale;Rif;IBAN;ERROR;NOTE\n05428;11101;123456;" + Iban + ";;\n", 0},
         // Its own output, whichever language named the columns: filled again in place.
         TRuleRow{"OwnOutputAgain", "ABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;stale;old error;old\n", {},
-                 "ABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;" + Iban + ";;\n", 0}),
+                 "ABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;" + Iban + ";;\n", 0},
+        // Above that header, what stands under IBAN, ERRORE and NOTA is the user's: kept.
+        TRuleRow{"OwnOutputAgainKeepsTheRowsAbove",
+                 "Clienti 2024;;;Aggiornato a mano;x;y;z\nABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;;;\n", {},
+                 "Clienti 2024;;;Aggiornato a mano;x;y;z\nABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;" +
+                     Iban + ";;\n",
+                 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Rules, ConvertingTheOutputAgainChangesNothing) {
-  const std::string Input = "ABI;CAB;CONTO;NOME\n5428;11101;123456;a;b\n05428;1;\n";
+  const std::string Input = "Clienti;;;;x\nABI;CAB;CONTO;NOME\n5428;11101;123456;a;b\n05428;1;\n";
   const TResult Once = Convert(Input);
   const TResult Twice = Convert(Once.Out);
   EXPECT_EQ(Twice.Out, Once.Out);
