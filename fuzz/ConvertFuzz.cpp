@@ -240,9 +240,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     for (std::size_t R = 0; R < Before.size(); ++R) {
       if (!HeaderSeen && !IsBlank(Before[R])) {
         const TRecord& Out = After[R];
+        // A list may have a column of notes of its own before the added
+        // ones: the last IBAN, ERROR and NOTE are the converter's.
         std::vector<std::size_t> Own;
         for (const TColumn Column : {TColumn::Iban, TColumn::Error, TColumn::Note})
-          for (std::size_t F = 0; F < Before[R].size(); ++F)
+          for (std::size_t F = Before[R].size(); F-- > 0;)
             if (ColumnOfHeader(Before[R][F]) == Column) {
               Own.push_back(F);
               break;

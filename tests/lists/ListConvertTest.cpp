@@ -128,6 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Its own output, whichever language named the columns: filled again in place.
         TRuleRow{"OwnOutputAgain", "ABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;stale;old error;old\n", {},
                  "ABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;" + Iban + ";;\n", 0},
+        // A list's own column of notes stands before the added ones: the last NOTE is the converter's.
+        TRuleRow{"OwnOutputAgainWithANotesColumnOfItsOwn",
+                 "ABI;CAB;CONTO;Note;IBAN;ERROR;NOTE\n5428;11101;123456;cliente storico;stale;;\n", {},
+                 "ABI;CAB;CONTO;Note;IBAN;ERROR;NOTE\n5428;11101;123456;cliente storico;" + Iban +
+                     ";;ABI 5428 completed to 05428\n",
+                 0},
         // Above that header, what stands under IBAN, ERRORE and NOTA is the user's: kept.
         TRuleRow{"OwnOutputAgainKeepsTheRowsAbove",
                  "Clienti 2024;;;Aggiornato a mano;x;y;z\nABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;;;\n", {},
