@@ -92,22 +92,28 @@ bool IsBlank(const TRecord& Record) {
   return true;
 }
 
+// A record of the converter's own output: its fields where they were, padded
+// to Width, all but those at Replaced unchanged.
+bool KeptInPlace(const TRecord& Before, const TRecord& After, std::size_t Width,
+                 const std::vector<std::size_t>& Replaced) {
+  if (After.size() != std::max(Before.size(), Width))
+    return false;
+  for (std::size_t F = 0; F < After.size(); ++F) {
+    const bool Skip = std::find(Replaced.begin(), Replaced.end(), F) != Replaced.end();
+    if (!Skip && After[F] != (F < Before.size() ? Before[F] : std::string()))
+      return false;
+  }
+  return true;
+}
+
 // Where a record of the input went in the output: Width fields (padded),
 // then three added, then the rest; or, for the converter's own output (Added
 // given), the same fields with those at Added replaced.
 bool Kept(const TRecord& Before, const TRecord& After, std::size_t Width, const std::vector<std::size_t>& Added) {
   if (IsBlank(Before))
     return After == Before;
-  if (!Added.empty()) {
-    if (After.size() != std::max(Before.size(), Width))
-      return false;
-    for (std::size_t F = 0; F < After.size(); ++F) {
-      const bool Replaced = std::find(Added.begin(), Added.end(), F) != Added.end();
-      if (!Replaced && After[F] != (F < Before.size() ? Before[F] : std::string()))
-        return false;
-    }
-    return true;
-  }
+  if (!Added.empty())
+    return KeptInPlace(Before, After, Width, Added);
   if (After.size() != std::max(Before.size(), Width) + 3)
     return false;
   for (std::size_t F = 0; F < Width; ++F)
@@ -224,16 +230,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::vector<std::size_t> Above;
     const auto AboveKept = [&] {
       for (const std::size_t A : Above) {
-        if (Added.empty() || IsBlank(Before[A])) {
-          if (!Kept(Before[A], After[A], Width, {}))
-            return false;
-          continue;
-        }
-        if (After[A].size() != std::max(Before[A].size(), Width))
+        const bool InPlace = !Added.empty() && !IsBlank(Before[A]);
+        if (InPlace ? !KeptInPlace(Before[A], After[A], Width, {}) : !Kept(Before[A], After[A], Width, {}))
           return false;
-        for (std::size_t F = 0; F < After[A].size(); ++F)
-          if (After[A][F] != (F < Before[A].size() ? Before[A][F] : std::string()))
-            return false;
       }
       return true;
     };
