@@ -1,6 +1,7 @@
 #include "lists/IbanComposer.h"
 
 #include "lists/Format.h"
+#include "lists/TextEncoding.h"
 #include "lists/Translate.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ std::string_view TrimBlanks(std::string_view Text) {
     Cut = false;
     if (Text.ends_with("\xC2\xA0"))
       Text.remove_suffix(2), Cut = true;
-    else if (IsBlank(Text.back()) || Text.back() == '\xA0')
+    else if (IsBlank(Text.back()) || (Text.back() == '\xA0' && !EndsInUtf8Character(Text)))
       Text.remove_suffix(1), Cut = true;
   }
   return Text;
@@ -171,12 +172,14 @@ std::string PartNames(const TCountry& Country) {
   return Names;
 }
 
-std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_view Text, std::string& Out) {
+std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_view Text, std::string& Out,
+                                         TTextEncoding Encoding) {
   Text = TrimBlanks(Text);
   if (Text.empty())
     return Format(Tr("{part} is missing"), PartLabel(Part));
+  const auto Shown = [&] { return Quoted(InUtf8(Text, Encoding)); };
   if (Text.size() > Part.Width)
-    return Format(Tr("{part} {value} is longer than {width} characters"), PartLabel(Part), Quoted(Text), Part.Width);
+    return Format(Tr("{part} {value} is longer than {width} characters"), PartLabel(Part), Shown(), Part.Width);
   const bool Letters = Part.Characters == TCharacters::DigitsAndLetters;
   const std::array<bool, 256>& Allowed = Letters ? Bytes.DigitOrLetter : Bytes.Digit;
   Out.resize(Part.Width);
@@ -191,8 +194,8 @@ std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_v
   }
   if (!Fits)
     return Letters ? Format(Tr("{part} {value} has a character that is not a digit or a letter"), PartLabel(Part),
-                            Quoted(Text))
-                   : Format(Tr("{part} {value} has a character that is not a digit"), PartLabel(Part), Quoted(Text));
+                            Shown())
+                   : Format(Tr("{part} {value} has a character that is not a digit"), PartLabel(Part), Shown());
   return std::nullopt;
 }
 

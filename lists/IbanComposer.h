@@ -5,6 +5,8 @@
 // give, the reading of one part as typed or exported, and the composer that
 // turns the parts of any row into an IBAN.
 
+#include "lists/ListIo.h"
+
 #include <norvalto/BankClass.h>
 #include <norvalto/Countries.h>
 
@@ -36,15 +38,18 @@ std::string CountryNames();
 std::string PartNames(const TCountry& Country);
 
 // Text without the blanks a spreadsheet leaves around a value: spaces, tabs
-// and the no-break space in UTF-8 (C2 A0) or Windows-1252 (A0).
+// and the no-break space in UTF-8 (C2 A0) or Windows-1252 (A0). An A0 that
+// ends a UTF-8 character (the "à" of "città", C3 A0) is part of it, and stays.
 std::string_view TrimBlanks(std::string_view Text);
 
 // Reads one part as typed or exported: blanks around it (also no-break
 // spaces, UTF-8 or Windows-1252) are cut, letters are
 // taken in upper case where the part may hold letters, and leading zeros pad
 // it to its width (as the window pads an account). Writes the code into Out
-// and returns nothing, or returns what is wrong with it.
-std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_view Text, std::string& Out);
+// and returns nothing, or returns what is wrong with it, in UTF-8: Text is in
+// Encoding, and the message quotes it.
+std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_view Text, std::string& Out,
+                                         TTextEncoding Encoding = TTextEncoding::Utf8);
 
 // The common case of NormalisePart, read without trimming or messages: Text
 // is the part's code as it stands, of digits (and upper-case letters where

@@ -4,6 +4,7 @@
 #include "lists/Format.h"
 #include "lists/HeaderColumns.h"
 #include "lists/IbanComposer.h"
+#include "lists/TextEncoding.h"
 #include "lists/Translate.h"
 
 #include <norvalto/BankClass.h>
@@ -115,6 +116,8 @@ private:
   bool FInPlace = false;  // the header has IBAN, ERROR and NOTE already
   std::size_t FIbanAt = NoColumn, FErrorAt = NoColumn, FNoteAt = NoColumn;
 
+  // The encoding of the list's text; the messages quote its values in UTF-8.
+  TTextEncoding FEncoding = TTextEncoding::Utf8;
   std::uint64_t FRowsSeen = 0;
   TIbanComposer FComposer;
   std::array<std::string, 3> FCodes;
@@ -327,7 +330,7 @@ std::optional<std::string> TConverter::ReadPart(const TListRow& Row, const TCoun
                   PartLabel(Spec), Text);
   if (Cell && Cell->Kind == TListCellKind::Number && !Cell->Integral)
     return Format(Tr("{part} {value} is a number with a fraction, not a code"), PartLabel(Spec), Text);
-  if (auto Wrong = NormalisePart(Spec, Text, FCodes[Part]))
+  if (auto Wrong = NormalisePart(Spec, Text, FCodes[Part], FEncoding))
     return Wrong;
   if (Spec.Role != TPartRole::Account) {
     const bool Italian = Country.Code == "IT" || Country.Code == "SM";
@@ -353,7 +356,8 @@ void TConverter::ConvertRow(const TListRow& Row) {
     if (!Value.empty()) {
       Country = CountryOfValue(Value);
       if (!Country)
-        FError = Format(Tr("unknown country '{name}' (the countries are {codes})"), Value, CountryCodes());
+        FError = Format(Tr("unknown country '{name}' (the countries are {codes})"), InUtf8(Value, FEncoding),
+                        CountryCodes());
     }
   }
   if (Country && FError.empty() && !ReadPlainParts(Row, *Country)) {
@@ -395,7 +399,8 @@ TConvertSummary TConverter::Run() {
   if (FProgress)
     FProgress->SetTotal(FReader.TotalBytes());
   // The new cells' text is UTF-8: the writer puts it in the input's encoding.
-  FWriter.SetTextEncoding(FReader.TextEncoding());
+  FEncoding = FReader.TextEncoding();
+  FWriter.SetTextEncoding(FEncoding);
   TListRow Row;
   bool Started = false;
   if (FOptions.Header) {

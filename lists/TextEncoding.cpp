@@ -1,8 +1,7 @@
 #include "lists/TextEncoding.h"
 
-#include <array>
 #include <cstdint>
-#include <utility>
+#include <iterator>
 
 namespace norvalto::lists {
 
@@ -52,23 +51,21 @@ TSequence ReadSequence(std::string_view Text, std::size_t At) {
   return {Length, Code, false};
 }
 
-// Windows-1252's bytes 0x80 to 0x9F and the characters they stand for.
-constexpr std::array<std::pair<char32_t, unsigned char>, 27> Cp1252High = {{
-    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
-}};
+// Windows-1252's characters at 0x80 to 0x9F; the five it leaves undefined
+// keep their C1 code, as Windows reads them.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendCharacter(char32_t Code, std::string& To) {
   if (Code < 0x80 || (Code >= 0xA0 && Code <= 0xFF)) {
     To += static_cast<char>(Code);
     return;
   }
-  for (const auto& [Character, Byte] : Cp1252High)
-    if (Character == Code) {
-      To += static_cast<char>(Byte);
+  for (std::size_t Byte = 0; Byte < std::size(Cp1252High); ++Byte)
+    if (Cp1252High[Byte] == Code) {
+      To += static_cast<char>(0x80 + Byte);
       return;
     }
   switch (Code) {
@@ -106,6 +103,38 @@ void AppendWindows1252(std::string_view Utf8, std::string& To) {
     AppendCharacter(Sequence.CodePoint, To);
     At += Sequence.Length;
   }
+}
+
+std::string Windows1252ToUtf8(std::string_view Text) {
+  std::string Out;
+  for (char C : Text) {
+    const auto Byte = static_cast<unsigned char>(C);
+    const char16_t Code = Byte >= 0x80 && Byte < 0xA0 ? Cp1252High[Byte - 0x80] : Byte;
+    if (Code < 0x80) {
+      Out += static_cast<char>(Code);
+    } else if (Code < 0x800) {
+      Out += static_cast<char>(0xC0 | (Code >> 6));
+      Out += static_cast<char>(0x80 | (Code & 0x3F));
+    } else {
+      Out += static_cast<char>(0xE0 | (Code >> 12));
+      Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (Code & 0x3F));
+    }
+  }
+  return Out;
+}
+
+std::string InUtf8(std::string_view Text, TTextEncoding Encoding) {
+  return Encoding == TTextEncoding::Windows1252 ? Windows1252ToUtf8(Text) : std::string(Text);
+}
+
+bool EndsInUtf8Character(std::string_view Text) {
+  for (std::size_t Length = 2; Length <= 4 && Length <= Text.size(); ++Length) {
+    const TSequence Sequence = ReadSequence(Text, Text.size() - Length);
+    if (Sequence.Length == Length && !Sequence.Cut)
+      return true;
+  }
+  return false;
 }
 
 } // namespace norvalto::lists

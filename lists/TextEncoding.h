@@ -1,8 +1,9 @@
 #pragma once
 
 // The two encodings a CSV list comes in from an Italian office, UTF-8 and
-// Windows-1252, told apart from the first bytes, and the converter's UTF-8
-// text written in Windows-1252 for a list in that encoding.
+// Windows-1252, told apart from the first bytes; the converter's UTF-8 text
+// written in Windows-1252 for a list in that encoding, and a Windows-1252
+// list's text in UTF-8 for a workbook and for the converter's messages.
 
 #include "lists/ListIo.h"
 
@@ -18,10 +19,23 @@ namespace norvalto::lists {
 // all of the input (else a sequence cut at its end counts as valid).
 TTextEncoding DetectTextEncoding(std::string_view Text, bool Whole);
 
+// Windows-1252 text in UTF-8; the five bytes Windows-1252 leaves undefined
+// as their C1 control characters, as Windows reads them (AppendWindows1252
+// gives them back).
+std::string Windows1252ToUtf8(std::string_view Text);
+
+// Text of a list in that encoding, in UTF-8.
+std::string InUtf8(std::string_view Text, TTextEncoding Encoding);
+
 // Appends Utf8 to To in Windows-1252. A character Windows-1252 lacks becomes a
 // close ASCII form (dashes '-', arrows "->", ≤ "<=", ≥ ">=") or '?'. A byte
 // that begins no valid UTF-8 sequence is kept as it is: it is a value quoted
 // from the list itself, already in the list's encoding.
 void AppendWindows1252(std::string_view Utf8, std::string& To);
+
+// Whether Text ends in a whole UTF-8 character of two bytes or more: its last
+// byte then belongs to it (the A0 of "à", C3 A0), and is no Windows-1252
+// character of its own.
+bool EndsInUtf8Character(std::string_view Text);
 
 } // namespace norvalto::lists

@@ -1,6 +1,7 @@
 #include "lists/XlsxListWriter.h"
 
 #include "lists/Format.h"
+#include "lists/TextEncoding.h"
 #include "lists/Translate.h"
 
 #include "lists/XlsxCellRules.h"
@@ -12,13 +13,6 @@
 namespace norvalto::lists {
 
 namespace {
-
-// Windows-1252's characters at 0x80 to 0x9F; the five it leaves undefined
-// keep their C1 code, as Windows reads them.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // The file's name without its folder and its last extension, as
 // std::filesystem::path::stem gives it, which would cost the web page's
@@ -46,25 +40,6 @@ TXlsxCellKind KindOf(TListCellKind Kind) {
 } // namespace
 
 std::string AsUtf8(std::string_view Text) { return IsUtf8(Text) ? std::string(Text) : Windows1252ToUtf8(Text); }
-
-std::string Windows1252ToUtf8(std::string_view Text) {
-  std::string Out;
-  for (char C : Text) {
-    const auto Byte = static_cast<unsigned char>(C);
-    const char16_t Code = Byte >= 0x80 && Byte < 0xA0 ? Cp1252High[Byte - 0x80] : Byte;
-    if (Code < 0x80) {
-      Out += static_cast<char>(Code);
-    } else if (Code < 0x800) {
-      Out += static_cast<char>(0xC0 | (Code >> 6));
-      Out += static_cast<char>(0x80 | (Code & 0x3F));
-    } else {
-      Out += static_cast<char>(0xE0 | (Code >> 12));
-      Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-      Out += static_cast<char>(0x80 | (Code & 0x3F));
-    }
-  }
-  return Out;
-}
 
 std::string SheetNameOf(const std::string& Path) {
   const std::string Stem = AsUtf8(StemOf(Path));

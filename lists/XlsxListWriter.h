@@ -57,7 +57,5 @@ std::string SheetNameOf(const std::string& Path);
 
 // The text as UTF-8: itself when it is, else read as Windows-1252.
 std::string AsUtf8(std::string_view Text);
-// Windows-1252 text in UTF-8.
-std::string Windows1252ToUtf8(std::string_view Text);
 
 } // namespace norvalto::lists

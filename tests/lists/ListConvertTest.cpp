@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
         // capital A circumflex), not half a no-break space: its row is converted.
         TRuleRow{"LoneC2IsNoBlank", "ABI;CAB;CONTO\n;\xC2;\n;\xA0;\n", {},
                  "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n;\xC2;;;ABI is missing;\n;\xA0;\n", 1},
+        // The A0 that ends a UTF-8 "à" (C3 A0) is no Windows-1252 no-break
+        // space: the value is quoted whole, and stays UTF-8.
+        TRuleRow{"AGraveEndingACodeIsNotTrimmed", "ABI;CAB;CONTO\n12\xC3\xA0;11101;123456\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n12\xC3\xA0;11101;123456;;ABI '12\xC3\xA0' has a character that is not "
+                 "a digit;\n",
+                 1},
+        // A Windows-1252 list's message quotes the value as it stands, even
+        // where its bytes would read as UTF-8 (C3 A9) or Windows-1252 leaves
+        // the byte undefined (81).
+        TRuleRow{"Windows1252ValuesQuotedAsTheyStand", "ABI;CAB;CONTO;Nome\n1\xC3\xA9;11101;1;Caff\xE8\n1\x81;11101;1;x\n",
+                 {},
+                 "ABI;CAB;CONTO;Nome;IBAN;ERROR;NOTE\n1\xC3\xA9;11101;1;Caff\xE8;;ABI '1\xC3\xA9' has a character that is "
+                 "not a digit;\n1\x81;11101;1;x;;ABI '1\x81' has a character that is not a digit;\n",
+                 2},
         TRuleRow{"TitleRowsAboveTheHeader", "Clienti 2024\n\nCod. ABI;Cod. CAB;N\xB0 conto\n05428;11101;123456\n", {},
                  "Clienti 2024;;;;;\n\nCod. ABI;Cod. CAB;N\xB0 conto;IBAN;ERROR;NOTE\n05428;11101;123456;" + Iban +
                      ";;\n",

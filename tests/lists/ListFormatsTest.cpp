@@ -149,13 +149,26 @@ TEST(ListRoundTrips, CsvThroughAWorkbookKeepsEveryValue) {
 }
 
 // A Windows-1252 list as a workbook: its text in UTF-8, as the spreadsheet
-// showed it.
+// showed it, the messages' too.
 TEST(ListRoundTrips, Windows1252ListAsAWorkbook) {
   TTemporaryFolder Folder;
-  WriteFile(Folder.Path() / "clienti.csv", "ABI;CAB;Conto;Nome\r\n05428;11101;123456;Caff\xE8 \x80 5\r\n");
+  WriteFile(Folder.Path() / "clienti.csv",
+            "ABI;CAB;Conto;Nome\r\n05428;11101;123456;Caff\xE8 \x80 5\r\n12\xE0;11101;1;Citt\xE0\r\n");
+  ASSERT_EQ(Refusal(Folder.Path() / "clienti.csv", Folder.Path() / "clienti.xlsx"), "");
+  const auto Rows = SheetRows(Folder.Path() / "clienti.xlsx");
+  EXPECT_EQ(Rows[1], "2|T:05428|T:11101|T:123456|T:Caff\xC3\xA8 \xE2\x82\xAC 5|T:IT60X0542811101000000123456||");
+  // The message quotes the value in UTF-8 too.
+  EXPECT_EQ(Rows[2], "3|T:12\xC3\xA0|T:11101|T:1|T:Citt\xC3\xA0||T:ABI '12\xC3\xA0' has a character that is not a digit|");
+}
+
+// A message that quotes a value ending in "à" is a UTF-8 cell a workbook can
+// hold.
+TEST(ListRoundTrips, CodeEndingInAGraveAsAWorkbook) {
+  TTemporaryFolder Folder;
+  WriteFile(Folder.Path() / "clienti.csv", "ABI;CAB;Conto\r\n12\xC3\xA0;11101;123456\r\n");
   ASSERT_EQ(Refusal(Folder.Path() / "clienti.csv", Folder.Path() / "clienti.xlsx"), "");
   EXPECT_EQ(SheetRows(Folder.Path() / "clienti.xlsx")[1],
-            "2|T:05428|T:11101|T:123456|T:Caff\xC3\xA8 \xE2\x82\xAC 5|T:IT60X0542811101000000123456||");
+            "2|T:12\xC3\xA0|T:11101|T:123456||T:ABI '12\xC3\xA0' has a character that is not a digit|");
 }
 
 // UTF-16 in, UTF-16 out: every byte of the input is in the output, in its
@@ -164,12 +177,14 @@ TEST(ListRoundTrips, Windows1252ListAsAWorkbook) {
 std::string Utf16(const std::string& Ascii, bool BigEndian) {
   std::string Out = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (std::size_t I = 0; I < Ascii.size(); ++I) {
-    // "@" stands for U+1F600 and "~" for U+00E8, written by hand.
+    // "@" stands for U+1F600, "~" for U+00E8 and "^" for U+00E0, written by hand.
     std::vector<unsigned> Units = {static_cast<unsigned char>(Ascii[I])};
     if (Ascii[I] == '@')
       Units = {0xD83D, 0xDE00};
     else if (Ascii[I] == '~')
       Units = {0x00E8};
+    else if (Ascii[I] == '^')
+      Units = {0x00E0};
     for (unsigned Unit : Units) {
       const char High = static_cast<char>(Unit >> 8), Low = static_cast<char>(Unit & 0xFF);
       Out += BigEndian ? High : Low;
@@ -210,7 +225,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "ABI\tCAB\tConto\tNome\tIBAN\tERROR\tNOTE\r\n05428\t11101\t123456\t\"Caff~ @\"\t" + Iban + "\t\t\r\n"},
         TUtf16Case{"BigEndianLfNoLastLineEnd", true, "ABI\tCAB\tConto\n\n 05428 \t11101\t123456@",
                    "ABI\tCAB\tConto\tIBAN\tERROR\tNOTE\n\n 05428 \t11101\t123456@\t\taccount '123456@' "
-                   "has a character that is not a digit or a letter\t"}),
+                   "has a character that is not a digit or a letter\t"},
+        // "à" ends in the byte of Windows-1252's no-break space in UTF-8
+        // (C3 A0); the row's message quotes it whole, and the run goes on.
+        TUtf16Case{"CodeEndingInAGrave", false, "ABI\tCAB\tConto\r\n12^\t11101\t123456\r\n05428\t11101\t123456\r\n",
+                   "ABI\tCAB\tConto\tIBAN\tERROR\tNOTE\r\n12^\t11101\t123456\t\tABI '12^' has a character that is "
+                   "not a digit\t\r\n05428\t11101\t123456\t" + Iban + "\t\t\r\n"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct TBrokenUtf16Case {
