@@ -71,9 +71,8 @@ bool AllDigits(std::string_view Text, bool& NotZero) {
 }
 
 // A code as messages quote it: a long one cut short, so that a reason stays
-// short even for a field of a hundred thousand characters. The cut never
-// splits a UTF-8 sequence (a Windows-1252 text loses at most a few
-// characters more).
+// short even for a field of a hundred thousand characters. Text is UTF-8,
+// and the cut never splits a sequence.
 std::string Quoted(std::string_view Text) {
   constexpr std::size_t Shown = 24;
   std::size_t Cut = Text.size();
