@@ -12,6 +12,8 @@
 #include "lists/CsvConvert.h"
 #include "lists/CsvReader.h"
 
+#include "ListFuzzSupport.h"
+
 #include <csv.h>
 
 #include <algorithm>
@@ -24,6 +26,9 @@
 #include <vector>
 
 using namespace norvalto::lists;
+using norvalto::fuzz::ConvertOptionsOfByte;
+using norvalto::fuzz::RunInMemory;
+using norvalto::fuzz::TMemoryRun;
 
 namespace {
 
@@ -127,39 +132,17 @@ bool Kept(const TRecord& Before, const TRecord& After, std::size_t Width, const 
 
 // Converts the list; true when it is refused as not CSV.
 bool Convert(const char* Text, std::size_t Length, const TConvertOptions& Options, std::string& Output) {
-  // fmemopen wants a buffer of at least one byte.
-  std::string Input(Text, Length);
-  Input.push_back('\0');
-  std::FILE* In = fmemopen(Input.data(), Length == 0 ? 1 : Length, "rb");
-  if (Length == 0)
-    std::fgetc(In); // nothing to read: the one byte is consumed
-  char* Written = nullptr;
-  std::size_t WrittenSize = 0;
-  std::FILE* Out = open_memstream(&Written, &WrittenSize);
-  bool Refused = false;
-  try {
-    ConvertCsv(In, Out, Options);
-  } catch (const EConvertError&) {
-    Refused = true;
-  }
-  std::fclose(In);
-  std::fclose(Out);
-  Output.assign(Written, WrittenSize);
-  std::free(Written);
-  return Refused;
+  TMemoryRun Run = RunInMemory({Text, Length}, [&](std::FILE* In, std::FILE* Out) { ConvertCsv(In, Out, Options); });
+  Output = Run.Refused ? std::string() : std::move(Run.Output);
+  return Run.Refused;
 }
 
 // Every row of the list as TCsvReader gives it, each as one string, or the
 // refusal's message.
 std::vector<std::string> ReadRows(const char* Text, std::size_t Length, const TConvertOptions& Options,
                                   bool QuoteFreeScan) {
-  std::string Input(Text, Length);
-  Input.push_back('\0');
-  std::FILE* In = fmemopen(Input.data(), Length == 0 ? 1 : Length, "rb");
-  if (Length == 0)
-    std::fgetc(In);
   std::vector<std::string> Rows;
-  try {
+  const TMemoryRun Run = RunInMemory({Text, Length}, [&](std::FILE* In, std::FILE*) {
     TCsvReader Reader(In, Options.Delimiter, Options.ReadSize, {}, 0, QuoteFreeScan);
     TListRow Row;
     while (Reader.Next(Row)) {
@@ -170,10 +153,9 @@ std::vector<std::string> ReadRows(const char* Text, std::size_t Length, const TC
                 std::to_string(Row.RawCells[I].second);
       Rows.push_back(std::move(Said));
     }
-  } catch (const EConvertError& E) {
-    Rows.push_back(std::string("refused: ") + E.what());
-  }
-  std::fclose(In);
+  });
+  if (Run.Refused)
+    Rows.push_back("refused: " + Run.Output);
   return Rows;
 }
 
@@ -182,14 +164,7 @@ std::vector<std::string> ReadRows(const char* Text, std::size_t Length, const TC
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size < 1)
     return 0;
-  TConvertOptions Options;
-  Options.Delimiter = ";,\t|"[Data[0] % 4];
-  Options.Header = (Data[0] & 4) == 0;
-  if (Data[0] & 8)
-    Options.Columns = {"1", "2", "3"};
-  // Small reads put block ends inside records, quotes, CR LF and the BOM.
-  if (const int Small = Data[0] >> 4; Small != 0)
-    Options.ReadSize = static_cast<std::size_t>(3 + Small);
+  const TConvertOptions Options = ConvertOptionsOfByte(Data[0]);
   const char* Text = reinterpret_cast<const char*>(Data + 1);
   const std::size_t Length = Size - 1;
 

@@ -68,7 +68,7 @@ std::unique_ptr<TListWriter> MakeWriter(TListReader& Reader, TListFormat OutForm
   if (auto* Csv = dynamic_cast<TCsvReader*>(&Reader))
     return std::make_unique<TCsvWriter>(Out, Csv->Delimiter(), Csv->Bom());
   if (auto* Utf16 = dynamic_cast<TUtf16CsvReader*>(&Reader))
-    return std::make_unique<TUtf16CsvWriter>(Out, Utf16->Delimiter(), Utf16->BigEndian());
+    return std::make_unique<TUtf16CsvWriter>(Out, Utf16->Delimiter(), Utf16->BigEndian(), Utf16->SecondBom());
 #if NORVALTO_LISTS_XLSX
   return std::make_unique<TXlsxListCsvWriter>(Out);
 #else

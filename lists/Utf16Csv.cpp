@@ -259,6 +259,7 @@ void TUtf16CsvReader::ThrowDecodingError() const { throw EConvertError(FDecoder-
 
 char TUtf16CsvReader::Delimiter() const { return FCsv->Delimiter(); }
 bool TUtf16CsvReader::BigEndian() const { return FDecoder->BigEndian; }
+std::string_view TUtf16CsvReader::SecondBom() const { return FCsv->Bom(); }
 std::uint64_t TUtf16CsvReader::BytesRead() const { return FDecoder->Read; }
 std::uint64_t TUtf16CsvReader::TotalBytes() const { return FTotal; }
 
@@ -278,7 +279,7 @@ bool TUtf16CsvReader::Next(TListRow& Row) {
   return Got;
 }
 
-TUtf16CsvWriter::TUtf16CsvWriter(std::FILE* Out, char Delimiter, bool BigEndian)
+TUtf16CsvWriter::TUtf16CsvWriter(std::FILE* Out, char Delimiter, bool BigEndian, std::string_view SecondBom)
     : FEncoder(std::make_unique<TUtf16Encoder>()) {
   FEncoder->Out = Out;
   FEncoder->BigEndian = BigEndian;
@@ -290,7 +291,7 @@ TUtf16CsvWriter::TUtf16CsvWriter(std::FILE* Out, char Delimiter, bool BigEndian)
     throw std::bad_alloc();
   // TCsvWriter buffers already.
   setvbuf(FEncoded, nullptr, _IONBF, 0);
-  FCsv = std::make_unique<TCsvWriter>(FEncoded, Delimiter);
+  FCsv = std::make_unique<TCsvWriter>(FEncoded, Delimiter, SecondBom);
 }
 
 TUtf16CsvWriter::~TUtf16CsvWriter() {

@@ -41,6 +41,9 @@ public:
 
   char Delimiter() const;
   bool BigEndian() const;
+  // A U+FEFF right after the BOM, in UTF-8, or nothing: the CSV reader takes
+  // it for a BOM of the decoded text, and the writer must give it back.
+  std::string_view SecondBom() const;
 
   bool Next(TListRow& Row) override;
   std::uint64_t BytesRead() const override; // of the UTF-16 input
@@ -57,8 +60,8 @@ private:
 
 class TUtf16CsvWriter : public TListWriter {
 public:
-  // Writes the BOM of that byte order first.
-  TUtf16CsvWriter(std::FILE* Out, char Delimiter, bool BigEndian);
+  // Writes the BOM of that byte order first, then the reader's SecondBom.
+  TUtf16CsvWriter(std::FILE* Out, char Delimiter, bool BigEndian, std::string_view SecondBom = {});
   ~TUtf16CsvWriter() override;
   TUtf16CsvWriter(const TUtf16CsvWriter&) = delete;
   TUtf16CsvWriter& operator=(const TUtf16CsvWriter&) = delete;

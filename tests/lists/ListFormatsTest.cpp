@@ -177,7 +177,8 @@ TEST(ListRoundTrips, CodeEndingInAGraveAsAWorkbook) {
 std::string Utf16(const std::string& Ascii, bool BigEndian) {
   std::string Out = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (std::size_t I = 0; I < Ascii.size(); ++I) {
-    // "@" stands for U+1F600, "~" for U+00E8 and "^" for U+00E0, written by hand.
+    // "@" stands for U+1F600, "~" for U+00E8, "^" for U+00E0 and "%" for
+    // U+FEFF, written by hand.
     std::vector<unsigned> Units = {static_cast<unsigned char>(Ascii[I])};
     if (Ascii[I] == '@')
       Units = {0xD83D, 0xDE00};
@@ -185,6 +186,8 @@ std::string Utf16(const std::string& Ascii, bool BigEndian) {
       Units = {0x00E8};
     else if (Ascii[I] == '^')
       Units = {0x00E0};
+    else if (Ascii[I] == '%')
+      Units = {0xFEFF};
     for (unsigned Unit : Units) {
       const char High = static_cast<char>(Unit >> 8), Low = static_cast<char>(Unit & 0xFF);
       Out += BigEndian ? High : Low;
@@ -230,7 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
         // (C3 A0); the row's message quotes it whole, and the run goes on.
         TUtf16Case{"CodeEndingInAGrave", false, "ABI\tCAB\tConto\r\n12^\t11101\t123456\r\n05428\t11101\t123456\r\n",
                    "ABI\tCAB\tConto\tIBAN\tERROR\tNOTE\r\n12^\t11101\t123456\t\tABI '12^' has a character that is "
-                   "not a digit\t\r\n05428\t11101\t123456\t" + Iban + "\t\t\r\n"}),
+                   "not a digit\t\r\n05428\t11101\t123456\t" + Iban + "\t\t\r\n"},
+        // A second BOM (U+FEFF) after the first stays in the output.
+        TUtf16Case{"SecondBom", true, "%ABI\tCAB\tConto\r\n05428\t11101\t123456\r\n",
+                   "%ABI\tCAB\tConto\tIBAN\tERROR\tNOTE\r\n05428\t11101\t123456\t" + Iban + "\t\t\r\n"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct TBrokenUtf16Case {

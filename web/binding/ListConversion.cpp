@@ -82,7 +82,8 @@ TListConversion ConvertListStream(std::FILE* In, std::uint64_t Size, lists::TCon
       Reader = std::move(Sheet);
     } else if (Kind == TListKind::Utf16Csv) {
       auto Utf16 = std::make_unique<lists::TUtf16CsvReader>(In, std::nullopt, ReadSize, Prefix, Size);
-      Writer = std::make_unique<lists::TUtf16CsvWriter>(Out.get(), Utf16->Delimiter(), Utf16->BigEndian());
+      Writer = std::make_unique<lists::TUtf16CsvWriter>(Out.get(), Utf16->Delimiter(), Utf16->BigEndian(),
+                                                              Utf16->SecondBom());
       Reader = std::move(Utf16);
     } else {
       auto Csv = std::make_unique<lists::TCsvReader>(In, std::nullopt, ReadSize, Prefix, Size);
