@@ -90,9 +90,15 @@ std::optional<std::string> Utf16Of(const std::string& Text, bool BigEndian) {
   std::string Out;
   for (std::size_t At = 0; At < Text.size();) {
     const auto Lead = static_cast<unsigned char>(Text[At]);
-    const std::size_t Length = Lead < 0x80 ? 1 : Lead >= 0xC2 && Lead <= 0xDF ? 2 : Lead >= 0xE0 && Lead <= 0xEF ? 3
-                               : Lead >= 0xF0 && Lead <= 0xF4                  ? 4
-                                                                               : 0;
+    std::size_t Length = 0;
+    if (Lead < 0x80)
+      Length = 1;
+    else if (Lead >= 0xC2 && Lead <= 0xDF)
+      Length = 2;
+    else if (Lead >= 0xE0 && Lead <= 0xEF)
+      Length = 3;
+    else if (Lead >= 0xF0 && Lead <= 0xF4)
+      Length = 4;
     if (Length == 0 || At + Length > Text.size())
       return std::nullopt;
     std::uint32_t Code = Length == 1 ? Lead : Lead & (0x7F >> Length);

@@ -235,11 +235,11 @@ TUtf16CsvReader::TUtf16CsvReader(std::FILE* In, std::optional<char> Delimiter, s
   Decoder.BigEndian = Prefix.starts_with("\xFE\xFF");
   Decoder.Input.assign(Prefix.substr(std::min<std::size_t>(2, Prefix.size())));
   Decoder.Read = Prefix.size();
-  FDecoded = fopencookie(FDecoder.get(), "r", {TUtf16Decoder::ReadDecoded, nullptr, nullptr, nullptr});
+  FDecoded.reset(fopencookie(FDecoder.get(), "r", {TUtf16Decoder::ReadDecoded, nullptr, nullptr, nullptr}));
   if (FDecoded == nullptr)
     throw std::bad_alloc();
   try {
-    FCsv = std::make_unique<TCsvReader>(FDecoded, Delimiter, ReadSize, std::string_view{}, 0);
+    FCsv = std::make_unique<TCsvReader>(FDecoded.get(), Delimiter, ReadSize, std::string_view{}, 0);
   } catch (const EConvertError&) {
     if (!Decoder.Error.empty())
       ThrowDecodingError();
@@ -249,11 +249,7 @@ TUtf16CsvReader::TUtf16CsvReader(std::FILE* In, std::optional<char> Delimiter, s
     ThrowDecodingError();
 }
 
-TUtf16CsvReader::~TUtf16CsvReader() {
-  FCsv.reset();
-  if (FDecoded)
-    std::fclose(FDecoded);
-}
+TUtf16CsvReader::~TUtf16CsvReader() = default;
 
 void TUtf16CsvReader::ThrowDecodingError() const { throw EConvertError(FDecoder->Error); }
 
@@ -286,19 +282,15 @@ TUtf16CsvWriter::TUtf16CsvWriter(std::FILE* Out, char Delimiter, bool BigEndian,
   const std::string_view Bom = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
   if (std::fwrite(Bom.data(), 1, Bom.size(), Out) != Bom.size())
     throw std::runtime_error(Format(Tr("cannot write the output: {reason}"), std::strerror(errno)));
-  FEncoded = fopencookie(FEncoder.get(), "w", {nullptr, TUtf16Encoder::WriteEncoded, nullptr, nullptr});
+  FEncoded.reset(fopencookie(FEncoder.get(), "w", {nullptr, TUtf16Encoder::WriteEncoded, nullptr, nullptr}));
   if (FEncoded == nullptr)
     throw std::bad_alloc();
   // TCsvWriter buffers already.
-  setvbuf(FEncoded, nullptr, _IONBF, 0);
-  FCsv = std::make_unique<TCsvWriter>(FEncoded, Delimiter, SecondBom);
+  setvbuf(FEncoded.get(), nullptr, _IONBF, 0);
+  FCsv = std::make_unique<TCsvWriter>(FEncoded.get(), Delimiter, SecondBom);
 }
 
-TUtf16CsvWriter::~TUtf16CsvWriter() {
-  FCsv.reset();
-  if (FEncoded)
-    std::fclose(FEncoded);
-}
+TUtf16CsvWriter::~TUtf16CsvWriter() = default;
 
 void TUtf16CsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cells) { FCsv->Write(Source, Cells); }
 

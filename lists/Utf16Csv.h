@@ -52,8 +52,10 @@ public:
 private:
   [[noreturn]] void ThrowDecodingError() const;
 
+  // In this order: the CSV reader goes before its stream, the stream before
+  // the decoder behind it, also when the constructor throws.
   std::unique_ptr<TUtf16Decoder> FDecoder;
-  std::FILE* FDecoded = nullptr;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> FDecoded{nullptr, &std::fclose};
   std::unique_ptr<TCsvReader> FCsv;
   std::uint64_t FTotal;
 };
@@ -72,7 +74,7 @@ public:
 
 private:
   std::unique_ptr<TUtf16Encoder> FEncoder;
-  std::FILE* FEncoded = nullptr;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> FEncoded{nullptr, &std::fclose};
   std::unique_ptr<TCsvWriter> FCsv;
 };
 

@@ -83,7 +83,7 @@ TListConversion ConvertListStream(std::FILE* In, std::uint64_t Size, lists::TCon
     } else if (Kind == TListKind::Utf16Csv) {
       auto Utf16 = std::make_unique<lists::TUtf16CsvReader>(In, std::nullopt, ReadSize, Prefix, Size);
       Writer = std::make_unique<lists::TUtf16CsvWriter>(Out.get(), Utf16->Delimiter(), Utf16->BigEndian(),
-                                                              Utf16->SecondBom());
+                                                        Utf16->SecondBom());
       Reader = std::move(Utf16);
     } else {
       auto Csv = std::make_unique<lists::TCsvReader>(In, std::nullopt, ReadSize, Prefix, Size);
