@@ -125,7 +125,18 @@ std::string Windows1252ToUtf8(std::string_view Text) {
 }
 
 std::string InUtf8(std::string_view Text, TTextEncoding Encoding) {
-  return Encoding == TTextEncoding::Windows1252 ? Windows1252ToUtf8(Text) : std::string(Text);
+  if (Encoding == TTextEncoding::Utf8) {
+    std::size_t At = 0;
+    while (At < Text.size()) {
+      const TSequence Sequence = ReadSequence(Text, At);
+      if (Sequence.Length == 0 || Sequence.Cut)
+        break;
+      At += Sequence.Length;
+    }
+    if (At == Text.size())
+      return std::string(Text);
+  }
+  return Windows1252ToUtf8(Text);
 }
 
 bool EndsInUtf8Character(std::string_view Text) {

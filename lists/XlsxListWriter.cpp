@@ -39,10 +39,9 @@ TXlsxCellKind KindOf(TListCellKind Kind) {
 
 } // namespace
 
-std::string AsUtf8(std::string_view Text) { return IsUtf8(Text) ? std::string(Text) : Windows1252ToUtf8(Text); }
 
 std::string SheetNameOf(const std::string& Path) {
-  const std::string Stem = AsUtf8(StemOf(Path));
+  const std::string Stem = InUtf8(StemOf(Path), TTextEncoding::Utf8);
   std::string Name;
   std::size_t Characters = 0;
   for (std::size_t At = 0; At < Stem.size() && Characters < 31;) {
@@ -95,10 +94,8 @@ void TXlsxListWriter::Write(const TListRow& Source, std::span<const TOutputCell>
       const TListCell& From = Source.Cells[Cell.Index];
       To.Kind = KindOf(From.Kind);
       To.Integral = From.Integral;
-      if (To.Kind == TXlsxCellKind::Text && FWindows1252)
-        To.Text = Windows1252ToUtf8(From.Text);
-      else if (To.Kind == TXlsxCellKind::Text && !FKeepRowNumbers)
-        To.Text = AsUtf8(From.Text);
+      if (To.Kind == TXlsxCellKind::Text && !FKeepRowNumbers)
+        To.Text = InUtf8(From.Text, FWindows1252 ? TTextEncoding::Windows1252 : TTextEncoding::Utf8);
       else
         To.Text = From.Text;
       break;

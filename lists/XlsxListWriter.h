@@ -55,7 +55,4 @@ private:
 // "History"); "Sheet1" when nothing is left.
 std::string SheetNameOf(const std::string& Path);
 
-// The text as UTF-8: itself when it is, else read as Windows-1252.
-std::string AsUtf8(std::string_view Text);
-
 } // namespace norvalto::lists

@@ -2,8 +2,8 @@
 # Builds a libFuzzer target with clang 14 (ASan + UBSan) and runs it.
 # Usage: scripts/fuzz.sh [seconds] [target] [libFuzzer options...]
 #   seconds  default 60
-#   target   bank_fuzz (default), convert_fuzz, utf16_fuzz, xlsx_fuzz,
-#            xml_tokenizer_fuzz or jpeg_fuzz; see fuzz/CMakeLists.txt
+#   target   bank_fuzz (default), convert_fuzz, utf16_fuzz, workbook_fuzz,
+#            xlsx_fuzz, xml_tokenizer_fuzz or jpeg_fuzz; see fuzz/CMakeLists.txt
 # It starts from the committed corpus fuzz/corpus/<name>/ and grows a copy
 # in build-fuzz/corpus/<name>/, which is kept between runs.
 set -euo pipefail

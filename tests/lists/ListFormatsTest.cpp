@@ -161,14 +161,19 @@ TEST(ListRoundTrips, Windows1252ListAsAWorkbook) {
   EXPECT_EQ(Rows[2], "3|T:12\xC3\xA0|T:11101|T:1|T:Citt\xC3\xA0||T:ABI '12\xC3\xA0' has a character that is not a digit|");
 }
 
-// A message that quotes a value ending in "à" is a UTF-8 cell a workbook can
-// hold.
-TEST(ListRoundTrips, CodeEndingInAGraveAsAWorkbook) {
-  TTemporaryFolder Folder;
-  WriteFile(Folder.Path() / "clienti.csv", "ABI;CAB;Conto\r\n12\xC3\xA0;11101;123456\r\n");
-  ASSERT_EQ(Refusal(Folder.Path() / "clienti.csv", Folder.Path() / "clienti.xlsx"), "");
-  EXPECT_EQ(SheetRows(Folder.Path() / "clienti.xlsx")[1],
-            "2|T:12\xC3\xA0|T:11101|T:123456||T:ABI '12\xC3\xA0' has a character that is not a digit|");
+// A message quotes the value it is about in UTF-8, a cell a workbook can
+// hold: a value ending in "à" (C3 A0, whose A0 is no no-break space), and a
+// Windows-1252 byte in a list saved as UTF-8 with a BOM.
+TEST(ListRoundTrips, MessagesQuotingAccentsAsAWorkbook) {
+  const std::string Row = "2|T:12\xC3\xA0|T:11101|T:123456||T:ABI '12\xC3\xA0' has a character that is not a digit|";
+  for (const std::string List : {"ABI;CAB;Conto\r\n12\xC3\xA0;11101;123456\r\n",
+                                 "\xEF\xBB\xBF" "ABI;CAB;Conto\r\n12\xE0;11101;123456\r\n"}) {
+    SCOPED_TRACE(List);
+    TTemporaryFolder Folder;
+    WriteFile(Folder.Path() / "clienti.csv", List);
+    ASSERT_EQ(Refusal(Folder.Path() / "clienti.csv", Folder.Path() / "clienti.xlsx"), "");
+    EXPECT_EQ(SheetRows(Folder.Path() / "clienti.xlsx")[1], Row);
+  }
 }
 
 // UTF-16 in, UTF-16 out: every byte of the input is in the output, in its
