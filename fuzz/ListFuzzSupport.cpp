@@ -4,6 +4,13 @@
 
 namespace norvalto::fuzz {
 
+void Check(bool Condition, const char* What) {
+  if (!Condition) {
+    std::fprintf(stderr, "broken promise: %s\n", What);
+    std::abort();
+  }
+}
+
 lists::TConvertOptions ConvertOptionsOfByte(std::uint8_t Byte) {
   lists::TConvertOptions Options;
   Options.Delimiter = ";,\t|"[Byte % 4];

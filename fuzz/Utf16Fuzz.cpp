@@ -24,18 +24,12 @@
 #include <string>
 
 using namespace norvalto::lists;
+using norvalto::fuzz::Check;
 using norvalto::fuzz::ConvertOptionsOfByte;
 using norvalto::fuzz::RunInMemory;
 using norvalto::fuzz::TMemoryRun;
 
 namespace {
-
-void Check(bool Condition, const char* What) {
-  if (!Condition) {
-    std::fprintf(stderr, "broken promise: %s\n", What);
-    std::abort();
-  }
-}
 
 std::uint32_t UnitAt(const std::string& Text, std::size_t At, bool BigEndian) {
   const auto First = static_cast<unsigned char>(Text[At]);

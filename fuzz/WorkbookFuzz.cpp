@@ -23,18 +23,12 @@
 #include <vector>
 
 using namespace norvalto::lists;
+using norvalto::fuzz::Check;
 using norvalto::fuzz::ConvertOptionsOfByte;
 using norvalto::fuzz::RunInMemory;
 using norvalto::fuzz::TMemoryRun;
 
 namespace {
-
-void Check(bool Condition, const char* What) {
-  if (!Condition) {
-    std::fprintf(stderr, "broken promise: %s\n", What);
-    std::abort();
-  }
-}
 
 using TCells = std::vector<std::string>;
 
