@@ -26,9 +26,7 @@
 #include <vector>
 
 using namespace norvalto::lists;
-using norvalto::fuzz::ConvertOptionsOfByte;
-using norvalto::fuzz::RunInMemory;
-using norvalto::fuzz::TMemoryRun;
+using namespace norvalto::fuzz;
 
 namespace {
 

@@ -24,10 +24,7 @@
 #include <string>
 
 using namespace norvalto::lists;
-using norvalto::fuzz::Check;
-using norvalto::fuzz::ConvertOptionsOfByte;
-using norvalto::fuzz::RunInMemory;
-using norvalto::fuzz::TMemoryRun;
+using namespace norvalto::fuzz;
 
 namespace {
 
