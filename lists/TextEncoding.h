@@ -31,8 +31,7 @@ std::string InUtf8(std::string_view Text, TTextEncoding Encoding);
 
 // Appends Utf8 to To in Windows-1252. A character Windows-1252 lacks becomes a
 // close ASCII form (dashes '-', arrows "->", ≤ "<=", ≥ ">=") or '?'. A byte
-// that begins no valid UTF-8 sequence is kept as it is: it is a value quoted
-// from the list itself, already in the list's encoding.
+// that begins no valid UTF-8 sequence is kept as it is.
 void AppendWindows1252(std::string_view Utf8, std::string& To);
 
 // Whether Text ends in a whole UTF-8 character of two bytes or more: its last
