@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -166,8 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const char* Text = reinterpret_cast<const char*>(Data + 1);
   const std::size_t Length = Size - 1;
 
-  if (ReadRows(Text, Length, Options, true) != ReadRows(Text, Length, Options, false))
-    std::abort();
+  Check(ReadRows(Text, Length, Options, true) == ReadRows(Text, Length, Options, false),
+        "quote-free lines split as libcsv splits them");
 
   std::string Output;
   const bool Refused = Convert(Text, Length, Options, Output);
@@ -175,20 +174,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::string Whole;
     TConvertOptions InOneBlock = Options;
     InOneBlock.ReadSize = TConvertOptions().ReadSize;
-    if (Convert(Text, Length, InOneBlock, Whole) != Refused || (!Refused && Whole != Output))
-      std::abort();
+    Check(Convert(Text, Length, InOneBlock, Whole) == Refused && (Refused || Whole == Output),
+          "small reads give what one read gives");
   }
   if (!Refused) {
     const char Sep = SepLineDelimiter(Text, Length);
     const char Delimiter = Sep ? Sep : *Options.Delimiter;
     std::vector<TRecord> Before = ReadRecords(Text, Length, Delimiter);
     std::vector<TRecord> After = ReadRecords(Output.data(), Output.size(), Delimiter);
-    if (Before.size() != After.size())
-      std::abort();
+    Check(Before.size() == After.size(), "as many records out as in");
     // The sep= line is no record: kept as it is, and no width to the rows.
     if (Sep) {
-      if (Before.empty() || After.front() != Before.front())
-        std::abort();
+      Check(!Before.empty() && After.front() == Before.front(), "the sep= line is kept as it is");
       Before.erase(Before.begin());
       After.erase(After.begin());
     }
@@ -224,15 +221,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         const std::size_t N = Before[R].size();
         if (Own.size() == 3 && Out == Before[R]) {
           HeaderSeen = true, Width = N, Added = Own;
-          if (!AboveKept())
-            std::abort();
+          Check(AboveKept(), "rows above its own output's header are kept");
           continue;
         }
         if (Out.size() == N + 3 && Out[N] == "IBAN" && Out[N + 1] == "ERROR" && Out[N + 2] == "NOTE") {
           HeaderSeen = true, Width = N;
           Added.clear();
-          if (!Kept(Before[R], Out, Width, Added) || !AboveKept())
-            std::abort();
+          Check(Kept(Before[R], Out, Width, Added) && AboveKept(), "the header and the rows above it are kept");
           continue;
         }
         Above.push_back(R);
@@ -242,8 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         continue;
       if (Width == 0) // no header: the first record sets the width
         Width = std::max<std::size_t>(Before[R].size(), 3);
-      if (!Kept(Before[R], After[R], Width, Added))
-        std::abort();
+      Check(Kept(Before[R], After[R], Width, Added), "a record's fields are kept, the added ones under their headers");
     }
   }
   return 0;

@@ -52,8 +52,9 @@ public:
 private:
   [[noreturn]] void ThrowDecodingError() const;
 
-  // In this order: the CSV reader goes before its stream, the stream before
-  // the decoder behind it, also when the constructor throws.
+  // Declared so that they are destroyed in reverse: the CSV reader before
+  // its stream, the stream before the decoder behind it, also when the
+  // constructor throws.
   std::unique_ptr<TUtf16Decoder> FDecoder;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> FDecoded{nullptr, &std::fclose};
   std::unique_ptr<TCsvReader> FCsv;

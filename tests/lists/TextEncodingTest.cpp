@@ -75,8 +75,53 @@ INSTANTIATE_TEST_SUITE_P(
                       TEncodeRow{"Cp1252High", "\xE2\x82\xAC \xE2\x80\x99 \xE2\x80\xA6", "\x80 \x92 \x85"},
                       TEncodeRow{"CloseAscii", "a\xE2\x80\x91" "b \xE2\x86\x92 \xE2\x89\xA4", "a-b -> <="},
                       TEncodeRow{"Unknown", "\xE4\xB8\xAD \xF0\x9F\x98\x80", "? ?"},
-                      // A value quoted from a Windows-1252 list is kept byte for byte.
-                      TEncodeRow{"QuotedInputBytes", "conto 12\xE8 non \xC3\xA8", "conto 12\xE8 non \xE8"}),
+                      // A byte that begins no UTF-8 sequence is kept as it is.
+                      TEncodeRow{"StrayByte", "conto 12\xE8 non \xC3\xA8", "conto 12\xE8 non \xE8"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A Windows-1252 value quoted in a message (UTF-8) comes back into the list
+// as it stood: every byte, the five Windows-1252 leaves undefined included.
+TEST(Windows1252, EveryByteComesBackFromUtf8) {
+  for (int Byte = 1; Byte < 256; ++Byte) {
+    const std::string Text(1, static_cast<char>(Byte));
+    std::string Back;
+    AppendWindows1252(Windows1252ToUtf8(Text), Back);
+    EXPECT_EQ(Back, Text) << "byte " << Byte;
+  }
+}
+
+struct TUtf8Row {
+  const char* Name;
+  std::string Text;
+  TTextEncoding Encoding;
+  std::string Utf8;
+  bool EndsInCharacter; // of two bytes or more
+};
+
+void PrintTo(const TUtf8Row& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class Utf8Of : public ::testing::TestWithParam<TUtf8Row> {};
+
+TEST_P(Utf8Of, ListText) {
+  EXPECT_EQ(InUtf8(GetParam().Text, GetParam().Encoding), GetParam().Utf8);
+  EXPECT_EQ(EndsInUtf8Character(GetParam().Text), GetParam().EndsInCharacter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Utf8Of,
+    ::testing::Values(
+        TUtf8Row{"Utf8Agrave", "citt\xC3\xA0", TTextEncoding::Utf8, "citt\xC3\xA0", true},
+        TUtf8Row{"Utf8FourBytes", "x\xF0\x9F\x98\xA0", TTextEncoding::Utf8, "x\xF0\x9F\x98\xA0", true},
+        // The same bytes in a Windows-1252 list: A with tilde and a no-break space.
+        TUtf8Row{"Windows1252TildeAndNoBreakSpace", "citt\xC3\xA0", TTextEncoding::Windows1252,
+                 "citt\xC3\x83\xC2\xA0", true},
+        TUtf8Row{"Windows1252Undefined", "\x81\x80", TTextEncoding::Windows1252, "\xC2\x81\xE2\x82\xAC", false},
+        // A UTF-8 list's text that is not UTF-8 is read as Windows-1252.
+        TUtf8Row{"Utf8ListStrayByte", "12\xE0", TTextEncoding::Utf8, "12\xC3\xA0", false},
+        TUtf8Row{"Utf8ListCutCharacter", "12\xE2\x82", TTextEncoding::Utf8, "12\xC3\xA2\xE2\x80\x9A", false},
+        TUtf8Row{"NoBreakSpaceAfterAgrave", "\xC3\xA0\xA0", TTextEncoding::Windows1252, "\xC3\x83\xC2\xA0\xC2\xA0",
+                 false},
+        TUtf8Row{"LoneA0", "\xA0", TTextEncoding::Windows1252, "\xC2\xA0", false}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The converter's messages in Italian, for the calling thread only.
