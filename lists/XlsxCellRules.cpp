@@ -136,6 +136,15 @@ double PowerOfTen(int AExponent) {
   return Power;
 }
 
+// U+FFFE and U+FFFF (EF BF BE, EF BF BF) are valid UTF-8 but no XML
+// characters: written as they are, the sheet is no XML a spreadsheet reads.
+constexpr std::string_view NonCharacterLead = "\xEF\xBF";
+
+bool IsNonCharacterAt(const std::string& AText, std::size_t AAt) {
+  return AText.compare(AAt, 2, NonCharacterLead) == 0 && AAt + 2 < AText.size() &&
+         (AText[AAt + 2] == '\xBE' || AText[AAt + 2] == '\xBF');
+}
+
 bool IsLiteralEscape(const std::string& AText, std::size_t AAt) {
   if (AAt + 7 > AText.size() || AText[AAt] != '_' || AText[AAt + 1] != 'x' || AText[AAt + 6] != '_')
     return false;
@@ -406,12 +415,18 @@ const std::string& XlsxCellText(const std::string& AText, std::uint32_t ARow, st
     throw EXlsxError(Format(Tr("cannot write cell {cell}: its text is not UTF-8"), XlsxCellName(ARow, AColumn)));
   const std::size_t End = std::min(AText.find('\0'), AText.size());
   const bool Escapes = AText.find("_x") < End;
+  const bool NonCharacters = AText.find(NonCharacterLead) < End;
   const std::string* Text = &AText;
-  if (End < AText.size() || Escapes) {
+  if (End < AText.size() || Escapes || NonCharacters) {
     AScratch.clear();
     for (std::size_t At = 0; At < End; ++At) {
       if (Escapes && IsLiteralEscape(AText, At))
         AScratch += "_x005F";
+      if (NonCharacters && At + 2 < End && IsNonCharacterAt(AText, At)) {
+        AScratch += AText[At + 2] == '\xBE' ? "_xFFFE_" : "_xFFFF_";
+        At += 2;
+        continue;
+      }
       AScratch += AText[At];
     }
     Text = &AScratch;

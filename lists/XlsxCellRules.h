@@ -59,8 +59,9 @@ std::string XlsxNumberText(double AValue);
 
 // A Text or Error cell's text as the sheet holds it: up to a NUL (a C string
 // for libxlsxwriter), "_x" four hex digits "_" kept literal by writing its
-// underscore as _x005F_ (libxlsxwriter itself writes control characters in
-// that form, and a reader turns it back into the character). Throws
+// underscore as _x005F_, U+FFFE and U+FFFF, which XML lacks, as _xFFFE_ and
+// _xFFFF_ (libxlsxwriter itself writes control characters in that form, and
+// a reader turns it back into the character). Throws
 // EXlsxError naming the cell for a text that is not UTF-8 or is longer than
 // XlsxMaxCellCharacters. Returns AText itself, or AScratch holding the text.
 const std::string& XlsxCellText(const std::string& AText, std::uint32_t ARow, std::size_t AColumn,

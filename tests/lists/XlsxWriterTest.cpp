@@ -55,6 +55,8 @@ TEST(XlsxWriter, RoundTripKeepsEveryValueAndKind) {
       {5, {TXlsxCell{}, Text("Città d'Ùdine & <Figli>"), TXlsxCell{}, Text("riga 1\r\nriga 2\ttab"),
            Text("_x000D_ resta testo"), Text("  spazi  ")}},
       {7, {Integer("123456789012345"), Text("_x005F_x000D_"), Text("_x12")}},
+      // U+FFFF and U+FFFE, which XML lacks.
+      {8, {Text("a\xEF\xBF\xBF b\xEF\xBF\xBE"), Text("\xEF\xBF\xBF")}},
   };
   TTemporaryFolder Folder;
   const std::filesystem::path Path = Folder.Path() / "out.xlsx.tmp";
