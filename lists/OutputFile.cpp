@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,16 @@ extern "C" void RemovePendingAndStop(int Signal) {
     unlink(PendingTemporary);
   std::signal(Signal, SIG_DFL);
   std::raise(Signal);
+}
+
+// Only a signal that would stop the program anyway: one the program or its
+// starter ignores stays ignored (SIGHUP under nohup, SIGPIPE in a process
+// that handles broken pipes itself).
+void TakeOver(int Signal) {
+  struct sigaction Current {};
+  if (sigaction(Signal, nullptr, &Current) == 0 && !(Current.sa_flags & SA_SIGINFO) &&
+      Current.sa_handler == SIG_DFL)
+    std::signal(Signal, RemovePendingAndStop);
 }
 
 std::string Folder(const std::string& Path) {
@@ -55,31 +66,40 @@ TOutputFile::TOutputFile(const std::string& Path) : FPath(Path) {
   FTemporary = Folder(Path) + "/." + Basename(Path) + ".XXXXXX";
   if (FTemporary.size() >= sizeof PendingTemporary)
     throw std::runtime_error(Format(Tr("the output path is too long: {path}"), Path));
-  const int Descriptor = mkstemp(FTemporary.data());
-  if (Descriptor < 0) {
-    const int Error = errno;
-    throw std::runtime_error(Format(Tr("cannot create a file beside {path}: {reason}"), Path, std::strerror(Error)));
+  // Unnamed, the file goes with the process however it ends; it gets the
+  // permissions a new file would get.
+  int Descriptor = OpenUnnamedFile(Folder(Path), 0666);
+  FUnnamed = Descriptor >= 0;
+  if (!FUnnamed) {
+    Descriptor = mkstemp(FTemporary.data());
+    if (Descriptor < 0) {
+      const int Error = errno;
+      throw std::runtime_error(
+          Format(Tr("cannot create a file beside {path}: {reason}"), Path, std::strerror(Error)));
+    }
+    // Not mkstemp's 0600 either.
+    const mode_t Mask = umask(0);
+    umask(Mask);
+    fchmod(Descriptor, 0666 & ~Mask);
   }
-  // The file gets the permissions a new file would get, not mkstemp's 0600.
-  const mode_t Mask = umask(0);
-  umask(Mask);
-  fchmod(Descriptor, 0666 & ~Mask);
   FFile = fdopen(Descriptor, "wb");
   if (!FFile) {
     const int Error = errno;
     close(Descriptor);
-    unlink(FTemporary.c_str());
+    if (!FUnnamed)
+      unlink(FTemporary.c_str());
     throw std::runtime_error(Format(Tr("cannot write {path}: {reason}"), Path, std::strerror(Error)));
   }
-  std::memcpy(PendingTemporary, FTemporary.c_str(), FTemporary.size() + 1);
-  for (int Signal : {SIGINT, SIGTERM, SIGHUP})
-    std::signal(Signal, RemovePendingAndStop);
+  if (!FUnnamed)
+    std::memcpy(PendingTemporary, FTemporary.c_str(), FTemporary.size() + 1);
+  for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    TakeOver(Signal);
 }
 
 TOutputFile::~TOutputFile() {
   if (FFile)
     std::fclose(FFile);
-  if (!FCommitted && !FDirect)
+  if (!FCommitted && !FDirect && !FUnnamed)
     unlink(FTemporary.c_str());
   PendingTemporary[0] = '\0';
 }
@@ -88,11 +108,14 @@ void TOutputFile::Commit() {
   // A device or pipe cannot be synced (EINVAL): flushing it is all there is.
   const bool Written = std::fflush(FFile) == 0 && (FDirect || fsync(fileno(FFile)) == 0);
   const int Error = errno;
+  const int NameError = Written && FUnnamed ? NameUnnamedFile() : 0;
   const bool Closed = std::fclose(FFile) == 0;
   FFile = nullptr;
   if (!Written || !Closed)
     throw std::runtime_error(
         Format(Tr("cannot write {path}: {reason}"), FPath, std::strerror(Written ? errno : Error)));
+  if (NameError != 0)
+    throw std::runtime_error(Format(Tr("cannot put {path} in place: {reason}"), FPath, std::strerror(NameError)));
   if (FDirect) {
     FCommitted = true;
     return;
@@ -103,6 +126,45 @@ void TOutputFile::Commit() {
   }
   FCommitted = true;
   PendingTemporary[0] = '\0';
+}
+
+// Links the finished unnamed file under a fresh temporary name beside the
+// output (linkat replaces no name, so the rename does that): 0, or errno.
+int TOutputFile::NameUnnamedFile() {
+  const std::string Source = "/proc/self/fd/" + std::to_string(fileno(FFile));
+  const std::string Template = FTemporary;
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    // mkstemp picks the fresh name; the link takes it as soon as it is free.
+    FTemporary = Template;
+    const int Placeholder = mkstemp(FTemporary.data());
+    if (Placeholder < 0)
+      return errno;
+    close(Placeholder);
+    unlink(FTemporary.c_str());
+    if (linkat(AT_FDCWD, Source.c_str(), AT_FDCWD, FTemporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      FUnnamed = false;
+      std::memcpy(PendingTemporary, FTemporary.c_str(), FTemporary.size() + 1);
+      return 0;
+    }
+    if (errno != EEXIST)
+      return errno;
+  }
+  return EEXIST;
+}
+
+int OpenUnnamedFile(const std::string& AFolder, unsigned AMode) {
+#ifdef O_TMPFILE
+  const int Descriptor = open(AFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, static_cast<mode_t>(AMode));
+  if (Descriptor < 0)
+    return -1;
+  if (access(("/proc/self/fd/" + std::to_string(Descriptor)).c_str(), W_OK) == 0)
+    return Descriptor;
+  close(Descriptor);
+#else
+  (void)AFolder;
+  (void)AMode;
+#endif
+  return -1;
 }
 
 bool SameFile(const std::string& A, const std::string& B) {

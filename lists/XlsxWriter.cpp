@@ -1,6 +1,7 @@
 #include "lists/XlsxWriter.h"
 
 #include "lists/Format.h"
+#include "lists/OutputFile.h"
 #include "lists/Translate.h"
 #include "lists/XlsxCellRules.h"
 
@@ -21,22 +22,6 @@ namespace {
 constexpr std::size_t SheetBufferBytes = std::size_t{1} << 18;
 
 constexpr const char* OutOfMemoryMessage = NORVALTO_N_("cannot start the workbook {path}: out of memory");
-
-// An open file without a name in AFolder that can be opened again by its
-// /proc/self/fd path; -1 where the kernel or the file system has none.
-int OpenUnnamedFile(const std::filesystem::path& AFolder) {
-#ifdef O_TMPFILE
-  const int Descriptor = open(AFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (Descriptor < 0)
-    return -1;
-  if (access(("/proc/self/fd/" + std::to_string(Descriptor)).c_str(), W_OK) == 0)
-    return Descriptor;
-  close(Descriptor);
-#else
-  (void)AFolder;
-#endif
-  return -1;
-}
 
 } // namespace
 
@@ -103,7 +88,7 @@ void TXlsxWriter::TState::Start(std::string_view ASheetName) {
 void TXlsxWriter::TState::MakeTemporary() {
   const std::filesystem::path Folder = std::filesystem::temp_directory_path();
   TemporaryFolder = Folder.string();
-  TemporaryDescriptor = OpenUnnamedFile(Folder);
+  TemporaryDescriptor = OpenUnnamedFile(Folder.string(), 0600);
   if (TemporaryDescriptor >= 0) {
     Path = "/proc/self/fd/" + std::to_string(TemporaryDescriptor);
     return;

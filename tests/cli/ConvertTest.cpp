@@ -8,13 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -284,6 +290,90 @@ TEST_F(ConvertFiles, WritesIntoADeviceWithoutReplacingIt) {
   EXPECT_TRUE(fs::is_character_file("/dev/full")) << "/dev/full was replaced";
   EXPECT_EQ(Entries(), (std::vector<std::string>{"in.csv"}));
 }
+
+// A run stopped while it writes its output leaves the earlier output as it
+// was and nothing beside it, whatever stops it: a kill, which no program can
+// catch, as much as the signals of a terminal, of a shutdown or of a closed
+// pipe. A signal the run was started ignoring (SIGHUP under nohup) stays
+// ignored, and the run goes on to the end. The list comes through a pipe held
+// open, so the run cannot end before the signal.
+struct TStopRow {
+  const char* Name;
+  int Signal;
+  bool Ignored;
+};
+
+void PrintTo(const TStopRow& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class StoppedRun : public ConvertFiles, public ::testing::WithParamInterface<TStopRow> {
+protected:
+  // Whether the program Pid has a file open in Folder, named or not: the
+  // output being written.
+  bool WritingIntoFolder(int Pid) const {
+    const std::string Prefix = fs::canonical(Folder).string() + "/";
+    std::error_code Gone;
+    for (const auto& Entry : fs::directory_iterator("/proc/" + std::to_string(Pid) + "/fd", Gone)) {
+      const fs::path Target = fs::read_symlink(Entry.path(), Gone);
+      if (!Gone && Target.string().starts_with(Prefix))
+        return true;
+    }
+    return false;
+  }
+  bool UnnamedFilesInFolder() const {
+    const int Descriptor = open(Folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (Descriptor >= 0)
+      close(Descriptor);
+    return Descriptor >= 0;
+  }
+};
+
+TEST_P(StoppedRun, LeavesTheEarlierOutputAndNothingBeside) {
+  const TStopRow& Stop = GetParam();
+  if (Stop.Signal == SIGKILL && !UnnamedFilesInFolder())
+    GTEST_SKIP() << "the file system of " << Folder << " has no unnamed files (O_TMPFILE)";
+  WriteFile(Path("out.csv"), "earlier output");
+  const TRunningCli Run =
+      StartCli({"convert", "-", "-o", Path("out.csv")}, Stop.Ignored ? std::vector<int>{Stop.Signal} : std::vector<int>{});
+  constexpr int RowsPerRound = 4096;
+  std::string Rows = "ABI;CAB;CONTO\n";
+  for (int I = 0; I < RowsPerRound; ++I)
+    Rows += "05428;11101;123456\n";
+  // Rows until the output is open; the program reads its input in blocks.
+  int Rounds = 0;
+  bool Writing = false;
+  for (; Rounds < 1000 && !Writing; ++Rounds) {
+    ASSERT_EQ(write(Run.Input, Rows.data(), Rows.size()), static_cast<ssize_t>(Rows.size()));
+    if (Rounds == 0)
+      Rows.erase(0, Rows.find('\n') + 1); // the header once
+    Writing = WritingIntoFolder(Run.Pid);
+  }
+  ASSERT_TRUE(Writing) << "the output was never opened";
+  ASSERT_EQ(kill(Run.Pid, Stop.Signal), 0);
+  if (Stop.Ignored) { // more of the list after the signal
+    ASSERT_EQ(write(Run.Input, Rows.data(), Rows.size()), static_cast<ssize_t>(Rows.size()));
+  }
+  close(Run.Input);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Run.Pid, &Status, 0), Run.Pid);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"out.csv"}));
+  if (Stop.Ignored) {
+    ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "status " << Status;
+    const std::string Output = ReadFile(Path("out.csv"));
+    EXPECT_EQ(std::count(Output.begin(), Output.end(), '\n'), 1 + (Rounds + 1) * RowsPerRound);
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == Stop.Signal) << "status " << Status;
+    EXPECT_EQ(ReadFile(Path("out.csv")), "earlier output");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
+                         ::testing::Values(TStopRow{"Kill", SIGKILL, false}, TStopRow{"Interrupt", SIGINT, false},
+                                           TStopRow{"Terminate", SIGTERM, false},
+                                           TStopRow{"HangUp", SIGHUP, false},
+                                           TStopRow{"BrokenPipe", SIGPIPE, false},
+                                           TStopRow{"HangUpUnderNohup", SIGHUP, true},
+                                           TStopRow{"BrokenPipeIgnored", SIGPIPE, true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(ConvertStreams, StandardInputAndOutputWithDash) {
   const TProgramRun Run = RunCli({"convert", "-"}, Fixture("semicolon-crlf-1252.csv"));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -21,7 +22,42 @@ void Check(bool Ok, const char* What) {
     throw std::runtime_error(std::string(What) + " failed");
 }
 
+// In the child: becomes the program with Arguments.
+[[noreturn]] void ExecCli(const std::vector<std::string>& Arguments) {
+  std::vector<char*> Argv;
+  std::string Program = NORVALTO_CLI;
+  Argv.push_back(Program.data());
+  std::vector<std::string> Copies(Arguments);
+  for (std::string& A : Copies)
+    Argv.push_back(A.data());
+  Argv.push_back(nullptr);
+  execv(Program.c_str(), Argv.data());
+  _exit(127);
+}
+
 } // namespace
+
+TRunningCli StartCli(const std::vector<std::string>& Arguments, const std::vector<int>& Ignored) {
+  std::signal(SIGPIPE, SIG_IGN); // writing to a program that has ended is an error, not the test's end
+  int In[2];
+  Check(pipe(In) == 0, "pipe");
+  const pid_t Child = fork();
+  Check(Child >= 0, "fork");
+  if (Child == 0) {
+    std::signal(SIGPIPE, SIG_DFL); // as a shell starts it
+    for (int Signal : Ignored)
+      std::signal(Signal, SIG_IGN);
+    const int Null = open("/dev/null", O_WRONLY);
+    dup2(In[0], 0);
+    dup2(Null, 1);
+    dup2(Null, 2);
+    for (int Fd : {In[0], In[1], Null})
+      close(Fd);
+    ExecCli(Arguments);
+  }
+  close(In[0]);
+  return {Child, In[1]};
+}
 
 TProgramRun RunCli(const std::vector<std::string>& Arguments, const std::string& Input) {
   // A program that stops reading early must not end the test with SIGPIPE.
@@ -36,15 +72,7 @@ TProgramRun RunCli(const std::vector<std::string>& Arguments, const std::string&
     dup2(Err[1], 2);
     for (int Fd : {In[0], In[1], Out[0], Out[1], Err[0], Err[1]})
       close(Fd);
-    std::vector<char*> Argv;
-    std::string Program = NORVALTO_CLI;
-    Argv.push_back(Program.data());
-    std::vector<std::string> Copies(Arguments);
-    for (std::string& A : Copies)
-      Argv.push_back(A.data());
-    Argv.push_back(nullptr);
-    execv(Program.c_str(), Argv.data());
-    _exit(127);
+    ExecCli(Arguments);
   }
   close(In[0]);
   close(Out[1]);

@@ -15,6 +15,16 @@ struct TProgramRun {
 // Runs the program at NORVALTO_CLI with Arguments, Input on its standard input.
 TProgramRun RunCli(const std::vector<std::string>& Arguments, const std::string& Input = {});
 
+// The program at NORVALTO_CLI started with Arguments and left running, with
+// the signals Ignored ignored (as nohup starts it): its standard input is the
+// pipe Input (the caller writes and closes it), its standard output and
+// error go to /dev/null.
+struct TRunningCli {
+  int Pid = -1;
+  int Input = -1;
+};
+TRunningCli StartCli(const std::vector<std::string>& Arguments, const std::vector<int>& Ignored = {});
+
 // The bytes of a file, or of a fixture in tests/cli/fixtures.
 std::string ReadFile(const std::string& Path);
 std::string Fixture(const std::string& Name);
