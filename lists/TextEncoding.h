@@ -24,6 +24,9 @@ TTextEncoding DetectTextEncoding(std::string_view Text, bool Whole);
 // gives them back).
 std::string Windows1252ToUtf8(std::string_view Text);
 
+// Appends the character Code to To in UTF-8.
+void AppendUtf8(char32_t Code, std::string& To);
+
 // Text of a list in that encoding, in UTF-8. Text of a UTF-8 list that is
 // not UTF-8 (a field pasted from elsewhere) is read as Windows-1252, as a
 // spreadsheet would read it.

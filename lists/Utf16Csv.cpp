@@ -2,6 +2,7 @@
 
 #include "lists/Format.h"
 #include "lists/ListConvert.h"
+#include "lists/TextEncoding.h"
 #include "lists/Translate.h"
 
 #include <algorithm>
@@ -15,24 +16,6 @@ namespace norvalto::lists {
 
 namespace {
 constexpr std::size_t DecodeBlock = std::size_t{64} << 10;
-
-void AppendUtf8(std::string& Out, char32_t Code) {
-  if (Code < 0x80) {
-    Out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | (Code >> 6));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += static_cast<char>(0xE0 | (Code >> 12));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (Code >> 18));
-    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  }
-}
 
 void AppendUnit(std::string& Out, char16_t Unit, bool BigEndian) {
   const auto High = static_cast<char>(Unit >> 8);
@@ -104,7 +87,7 @@ struct TUtf16Decoder {
         At += 2;
       }
       At += 2;
-      AppendUtf8(Output, Code);
+      AppendUtf8(Code, Output);
       CountLine(Code);
     }
     InputAt = At;

@@ -1,6 +1,7 @@
 #include "lists/XlsxSharedStrings.h"
 
 #include "lists/Format.h"
+#include "lists/TextEncoding.h"
 #include "lists/Translate.h"
 #include "lists/XlsxError.h"
 #include "lists/XlsxLimits.h"
@@ -58,21 +59,6 @@ int HexValue(char AChar) {
   return -1;
 }
 
-void AppendUtf8(std::string& AOut, std::uint32_t ACode) {
-  if (ACode >= 0xD800 && ACode <= 0xDFFF)
-    ACode = 0xFFFD; // half a surrogate pair is no character
-  if (ACode < 0x80) {
-    AOut += static_cast<char>(ACode);
-  } else if (ACode < 0x800) {
-    AOut += static_cast<char>(0xC0 | (ACode >> 6));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else {
-    AOut += static_cast<char>(0xE0 | (ACode >> 12));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  }
-}
-
 } // namespace
 
 void DecodeXstring(std::string& AText) {
@@ -91,7 +77,8 @@ void DecodeXstring(std::string& AText) {
         Code = Code * 16 + static_cast<std::uint32_t>(Value < 0 ? 0 : Value);
       }
       if (Hex) {
-        AppendUtf8(Out, Code);
+        // Half a surrogate pair is no character.
+        AppendUtf8(Code >= 0xD800 && Code <= 0xDFFF ? 0xFFFD : Code, Out);
         At += 7;
         continue;
       }
