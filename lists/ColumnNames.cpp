@@ -79,7 +79,8 @@ std::string ColumnKey(std::string_view Text) {
   for (std::size_t At = 0; At < Text.size();) {
     const std::size_t Start = At;
     const std::uint32_t Point = Decode(Text, At);
-    if (Point == ' ' || Point == '\t' || Point == '.' || Point == 0xA0 || Point == 0xB0 || Point == 0xBA)
+    if (Point == ' ' || Point == '\t' || Point == '\n' || Point == '\r' || Point == '.' || Point == 0xA0 ||
+        Point == 0xB0 || Point == 0xBA)
       continue;
     if (Point >= 'a' && Point <= 'z')
       Key += static_cast<char>(Point - 'a' + 'A');

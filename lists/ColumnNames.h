@@ -29,8 +29,9 @@ std::span<const TColumnWord> ColumnWords();
 std::span<const TCountryName> CountryNameList();
 
 // Text as header words are compared: letters in upper case without their
-// accents; blanks (also the no-break space), dots and the degree and ordinal
-// signs dropped. UTF-8, or Windows-1252 where it is not valid UTF-8.
+// accents; blanks (also the no-break space and a line break within the
+// cell), dots and the degree and ordinal signs dropped. UTF-8, or
+// Windows-1252 where it is not valid UTF-8.
 std::string ColumnKey(std::string_view Text);
 
 // The column a header cell names, or None.

@@ -31,8 +31,9 @@ TSlot SlotOfRole(TPartRole Role) {
   return AccountSlot;
 }
 
-// "1,23457E+11", "1.23457e+11", "-4E5": what a spreadsheet writes for a long
-// number it has rounded.
+// "1,23457E+11", "1.23457e+11", "-4E+05": what a spreadsheet writes for a
+// long number it has rounded, always with the exponent's sign; without it,
+// "000012E45678" is an account with a letter.
 bool IsScientific(std::string_view Text) {
   std::size_t At = 0;
   if (At < Text.size() && (Text[At] == '-' || Text[At] == '+'))
@@ -52,8 +53,9 @@ bool IsScientific(std::string_view Text) {
   if (At == Text.size() || (Text[At] != 'E' && Text[At] != 'e'))
     return false;
   ++At;
-  if (At < Text.size() && (Text[At] == '+' || Text[At] == '-'))
-    ++At;
+  if (At == Text.size() || (Text[At] != '+' && Text[At] != '-'))
+    return false;
+  ++At;
   return Digits() && At == Text.size();
 }
 

@@ -6,9 +6,11 @@
 #include "lists/XlsxSharedStrings.h"
 #include "lists/XlsxXml.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace norvalto::lists {
@@ -210,11 +212,43 @@ void TrimXmlSpace(std::string& AText) {
   AText.erase(0, Begin);
 }
 
+// The integer an exponent form stands for, as its digits ("1.2345678E7" is
+// "12345678", as Java's spreadsheet libraries write any number from 10^7),
+// or nothing when it has a fraction or more significant digits than a
+// spreadsheet keeps. AMantissa is the digits without the dot, AFraction how
+// many of them followed it.
+std::optional<std::string> IntegerOfExponentForm(std::string_view AMantissa, std::size_t AFraction,
+                                                 std::string_view AExponent) {
+  const std::size_t First = AMantissa.find_first_not_of('0');
+  if (First == std::string_view::npos)
+    return std::string("0");
+  std::string_view Digits = AMantissa.substr(First);
+  const bool Negative = AExponent.front() == '-';
+  AExponent.remove_prefix(AExponent.front() == '-' || AExponent.front() == '+' ? 1 : 0);
+  AExponent.remove_prefix(std::min(AExponent.find_first_not_of('0'), AExponent.size()));
+  if (AExponent.size() > 3)
+    return std::nullopt; // far beyond what a spreadsheet keeps, either way
+  long Shift = 0;
+  for (char Digit : AExponent)
+    Shift = Shift * 10 + (Digit - '0');
+  Shift = (Negative ? -Shift : Shift) - static_cast<long>(AFraction);
+  while (Shift < 0 && Digits.back() == '0') {
+    Digits.remove_suffix(1);
+    ++Shift;
+  }
+  if (Shift < 0 || Digits.size() + static_cast<std::size_t>(Shift) > XlsxMaxExactDigits)
+    return std::nullopt;
+  std::string Integer(Digits);
+  Integer.append(static_cast<std::size_t>(Shift), '0');
+  return Integer;
+}
+
 // A number as the sheet writes it: [-]digits[.digits][E[+-]digits], or a
-// leading dot. Integral when it has no exponent, no fraction but zeros (which
-// are dropped: "54281.0" is "54281") and at most 15 significant digits, all a
-// spreadsheet keeps: "123456789012346000" had digits rounded away. False
-// when it is no number.
+// leading dot. Integral when it has no fraction but zeros (which are
+// dropped: "54281.0" is "54281") and at most 15 significant digits, all a
+// spreadsheet keeps: "123456789012346000" had digits rounded away. An
+// integral exponent form is written out as its digits. False when it is no
+// number.
 bool NormaliseNumber(std::string& AText, bool& AIntegral) {
   std::size_t At = 0;
   const std::size_t Size = AText.size();
@@ -235,6 +269,7 @@ bool NormaliseNumber(std::string& AText, bool& AIntegral) {
   }
   if (IntegerDigits + FractionDigits == 0)
     return false;
+  const std::size_t MantissaEnd = At;
   bool Exponent = false;
   if (At < Size && (AText[At] == 'E' || AText[At] == 'e')) {
     ++At;
@@ -247,7 +282,19 @@ bool NormaliseNumber(std::string& AText, bool& AIntegral) {
   if (At != Size)
     return false;
   AIntegral = false;
-  if (Exponent || IntegerDigits == 0)
+  if (Exponent) {
+    const std::size_t Sign = AText[0] == '-' || AText[0] == '+' ? 1 : 0;
+    std::string Mantissa = AText.substr(Sign, MantissaEnd - Sign);
+    if (Dot != std::string::npos)
+      Mantissa.erase(Dot - Sign, 1);
+    const std::string_view Power = std::string_view(AText).substr(MantissaEnd + 1);
+    if (auto Integer = IntegerOfExponentForm(Mantissa, FractionDigits, Power)) {
+      AText = (Sign != 0 && AText[0] == '-' && *Integer != "0" ? "-" : "") + *Integer;
+      AIntegral = true;
+    }
+    return true;
+  }
+  if (IntegerDigits == 0)
     return true;
   if (Dot != std::string::npos) {
     if (AText.find_first_not_of('0', Dot + 1) != std::string::npos)

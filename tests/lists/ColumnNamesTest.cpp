@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
                       THeaderRow{"PA\xC8SE", TColumn::Country},                     // an accent (Windows-1252)
                       THeaderRow{"Errore", TColumn::Error}, THeaderRow{"nota", TColumn::Note},
                       THeaderRow{"ABI2", TColumn::None}, THeaderRow{"Conto/deposito", TColumn::None},
-                      THeaderRow{"", TColumn::None}, THeaderRow{"C C", TColumn::Account}));
+                      THeaderRow{"", TColumn::None}, THeaderRow{"C C", TColumn::Account},
+                      // a line break within the cell (Alt+Enter), as a spreadsheet writes it
+                      THeaderRow{"Codice\nABI", TColumn::Bank}, THeaderRow{"Numero\r\nconto", TColumn::Account}));
 
 struct TCountryRow {
   const char* Text;

@@ -92,10 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                  2},
         // Rows that look plain but must take the full path: an exponent with
         // no fraction, lower-case letters; a letter as delimiter quotes the IBAN.
-        TRuleRow{"ExponentWithoutFraction", "ABI;CAB;CONTO\n05428;11101;1E5\n05428;11101;abc123\n", {},
-                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n05428;11101;1E5;;\"account 1E5: the spreadsheet turned it into a "
+        // A spreadsheet's exponent has its sign: without one, an E between
+        // digits is a letter of the account.
+        TRuleRow{"ExponentWithoutFraction",
+                 "ABI;CAB;CONTO\n05428;11101;1E+05\n05428;11101;abc123\n05428;11101;000012E45678\n", {},
+                 "ABI;CAB;CONTO;IBAN;ERROR;NOTE\n05428;11101;1E+05;;\"account 1E+05: the spreadsheet turned it into a "
                  "number and lost digits; format the column as text and export the list again\";\n"
-                 "05428;11101;abc123;IT57H0542811101000000ABC123;;\n",
+                 "05428;11101;abc123;IT57H0542811101000000ABC123;;\n"
+                 "05428;11101;000012E45678;IT52X0542811101000012E45678;;\n",
                  1},
         TRuleRow{"LetterDelimiterQuotesTheIban", "sep=X\nABIXCABXCONTO\n05428X11101X123456\n", {},
                  "sep=X\nABIXCABXCONTOXIBANXERRORXNOTE\n05428X11101X123456X\"" + Iban + "\"XX\n", 0},
