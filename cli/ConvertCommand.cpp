@@ -1,6 +1,7 @@
 #include "ConvertCommand.h"
 
 #include "ProgressBar.h"
+#include "lists/ColumnNames.h"
 #include "lists/Format.h"
 #include "lists/IbanComposer.h"
 #include "lists/ListFile.h"
@@ -51,6 +52,19 @@ std::vector<std::string> ParseColumns(const std::string& Text) {
   }
   if (Columns.size() < 3 || Columns.size() > 4)
     throw CLI::ValidationError("--columns", Tr("give bank, branch and account columns, and a country column if any"));
+  // One column for two parts would compose an IBAN of the wrong codes.
+  const auto Same = [](const std::string& A, const std::string& B) {
+    const bool Numbers = A.find_first_not_of("0123456789") == std::string::npos &&
+                         B.find_first_not_of("0123456789") == std::string::npos;
+    return Numbers ? std::stoul(A) == std::stoul(B) : lists::ColumnKey(A) == lists::ColumnKey(B);
+  };
+  for (std::size_t I = 0; I < Columns.size(); ++I)
+    for (std::size_t J = I + 1; J < Columns.size(); ++J)
+      if (Same(Columns[I], Columns[J]))
+        throw CLI::ValidationError(
+            "--columns", Format(Tr("column {column} is given twice: bank, branch, account and country each need a "
+                                   "column of their own"),
+                                Columns[J]));
   return Columns;
 }
 

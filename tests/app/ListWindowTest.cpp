@@ -310,6 +310,36 @@ TEST_F(ListWindowTest, ColumnsChosenAreTheOnesConverted) {
   EXPECT_EQ(ReadAll(Saved), ReadAll(Cli));
 }
 
+// One column for two parts would compose IBANs of the wrong codes: said in
+// a box, and nothing converted.
+TEST_F(ListWindowTest, OneColumnChosenForTwoPartsIsRefused) {
+  Window->OpenFile(Write(QStringLiteral("conti.csv"), "ABI;CAB;Conto;Paese\n05428;11101;123456;IT\n"));
+  struct TChoice {
+    const char* Combo;
+    int Column;
+    const char* Message;
+  };
+  for (const TChoice& Choice :
+       {TChoice{"BranchCombo", 0, "La stessa colonna è scelta per ABI e per CAB: scegline una diversa per ciascuno."},
+        TChoice{"CountryCombo", 2, "La stessa colonna è scelta per conto e per paese: scegline una diversa per "
+                                   "ciascuno."}}) {
+    auto* Combo = Find<QComboBox>(Choice.Combo);
+    const int Before = Combo->currentIndex();
+    Combo->setCurrentIndex(Combo->findData(Choice.Column));
+    const auto Seen = AnswerModal(Qt::Key_Return);
+    auto* Button = Find<QPushButton>("ConvertButton");
+    Button->setFocus();
+    QTest::keyClick(Button, Qt::Key_Return);
+    ASSERT_TRUE(Seen->Seen) << Choice.Combo;
+    EXPECT_EQ(Seen->Icon, QMessageBox::Warning);
+    EXPECT_EQ(Seen->Text, QString::fromUtf8(Choice.Message));
+    EXPECT_TRUE(Window->OutputPath().isEmpty()) << "a run started";
+    Combo->setCurrentIndex(Before);
+  }
+  Convert();
+  EXPECT_EQ(Window->ResultModel()->Cell(1, 4), QStringLiteral("IT60X0542811101000000123456"));
+}
+
 TEST_F(ListWindowTest, ASaveThatFailsSaysSoAndWritesNothing) {
   Window->OpenFile(Write(QStringLiteral("clienti.csv"), Mixed));
   Convert();

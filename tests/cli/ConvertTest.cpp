@@ -375,6 +375,17 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
                                            TStopRow{"BrokenPipeIgnored", SIGPIPE, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// One column for two parts would compose IBANs of the wrong codes: refused
+// before anything is read, by number or by name.
+TEST(ConvertStreams, AColumnGivenTwiceIsRefused) {
+  for (const char* Columns : {"3,3,1", "1,2,3,03", "ABI,Cod. CAB,abi", "Cod. ABI,CAB,Conto,cod.abi"}) {
+    const TProgramRun Run = RunCli({"convert", "-", "--columns", Columns}, "Conto;Nome;ABI;CAB\n123456;Rossi;5428;11101\n");
+    EXPECT_EQ(Run.Status, 2) << Columns;
+    EXPECT_EQ(Run.Out, "") << Columns;
+    EXPECT_NE(Run.Err.find("is given twice"), std::string::npos) << Run.Err;
+  }
+}
+
 TEST(ConvertStreams, StandardInputAndOutputWithDash) {
   const TProgramRun Run = RunCli({"convert", "-"}, Fixture("semicolon-crlf-1252.csv"));
   EXPECT_EQ(Run.Out, Fixture("semicolon-crlf-1252.expected.csv"));
