@@ -1,5 +1,6 @@
 #include "lists/CsvReader.h"
 
+#include "lists/ColumnNames.h"
 #include "lists/Format.h"
 #include "lists/ListConvert.h"
 #include "lists/TextEncoding.h"
@@ -11,7 +12,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace norvalto::lists {
@@ -52,6 +55,55 @@ std::optional<char> DetectDelimiter(std::string_view Text, bool Whole) {
     if (Counts[I] > Counts[Best])
       Best = I;
   return Counts[Best] == 0 ? ';' : Candidates[Best];
+}
+
+// Whether Line, split at Delimiter outside quotes, names a bank and an
+// account column.
+bool NamesAccountColumns(std::string_view Line, char Delimiter) {
+  bool Bank = false;
+  bool Account = false;
+  std::string Field;
+  const auto EndField = [&] {
+    const TColumn Column = ColumnOfHeader(Field);
+    Bank = Bank || Column == TColumn::Bank;
+    Account = Account || Column == TColumn::Account;
+    Field.clear();
+  };
+  bool Quoted = false;
+  for (char C : Line) {
+    if (C == '"')
+      Quoted = !Quoted;
+    else if (C == Delimiter && !Quoted)
+      EndField();
+    else
+      Field += C;
+  }
+  EndField();
+  return Bank && Account;
+}
+
+// The delimiter by which one of the first ten whole lines of Text names the
+// bank and account columns, the first such line deciding: the header, below a
+// title or an empty line whose own delimiters may say otherwise. Nothing when
+// no line does.
+std::optional<char> DelimiterOfHeader(std::string_view Text) {
+  constexpr std::array<char, 4> Candidates = {';', ',', '\t', '|'};
+  std::size_t Start = 0;
+  for (int Line = 0; Line < 10; ++Line) {
+    std::size_t End = Start;
+    bool Quoted = false;
+    while (End < Text.size() && (Quoted || (Text[End] != '\n' && Text[End] != '\r'))) {
+      Quoted = Quoted != (Text[End] == '"');
+      ++End;
+    }
+    if (End == Text.size())
+      return std::nullopt; // a line that may go on past Text
+    for (char Delimiter : Candidates)
+      if (NamesAccountColumns(Text.substr(Start, End - Start), Delimiter))
+        return Delimiter;
+    Start = End + (Text[End] == '\r' && End + 1 < Text.size() && Text[End + 1] == '\n' ? 2 : 1);
+  }
+  return std::nullopt;
 }
 
 // The length of Excel's "sep=X" line at the start of Text (without its line
@@ -359,7 +411,7 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
   else if (Delimiter)
     S.Delimiter = *Delimiter;
   else
-    S.Delimiter = *DetectDelimiter(Text, true);
+    S.Delimiter = DelimiterOfHeader(Text).value_or(*DetectDelimiter(Text, true));
   csv_set_delim(&S.Parser, static_cast<unsigned char>(S.Delimiter));
   S.End = !S.AtEnd && S.Length > 0 && S.Block[S.Length - 1] == '\r' ? S.Length - 1 : S.Length;
   S.RecordStart = S.Pos;

@@ -11,8 +11,10 @@
 //
 // A UTF-8 BOM is no part of the first field: Bom() gives it to the writer.
 // The delimiter is the one of a "sep=X" first line (the list's own, which
-// the output keeps), else the one given, else the most frequent of
-// ; , TAB | outside quotes in the first line (";" when none is there).
+// the output keeps), else the one given, else the one by which one of the
+// first ten lines names the bank and account columns (a header below a title
+// line), else the most frequent of ; , TAB | outside quotes in the first line
+// (";" when none is there).
 //
 // The encoding is decided once, from the first 4 KiB (lists/TextEncoding.h):
 // UTF-8 after a UTF-8 BOM, else as DetectTextEncoding tells.

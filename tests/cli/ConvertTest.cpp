@@ -392,15 +392,20 @@ TEST(ConvertStreams, StandardInputAndOutputWithDash) {
   EXPECT_EQ(Run.Status, 0);
 }
 
-// A delimiter given wins over the one the first line suggests.
+// The delimiter that makes a header of the line is found, though the line
+// has more of another; a delimiter given wins over either.
 TEST(ConvertStreams, DelimiterGiven) {
   const std::string Input = "ABI;CAB;CONTO;NOTE,a,b,c,d\n05428;11101;123456;x,y,z,w,v\n";
+  const std::string Semicolons =
+      "ABI;CAB;CONTO;NOTE,a,b,c,d;IBAN;ERROR;NOTE\n05428;11101;123456;x,y,z,w,v;IT60X0542811101000000123456;;\n";
   const TProgramRun Detected = RunCli({"convert", "-"}, Input);
-  EXPECT_EQ(Detected.Status, 2); // commas: no ABI column
+  EXPECT_EQ(Detected.Out, Semicolons);
+  EXPECT_EQ(Detected.Status, 0);
   const TProgramRun Given = RunCli({"convert", "--delimiter", ";", "-"}, Input);
-  EXPECT_EQ(Given.Out,
-            "ABI;CAB;CONTO;NOTE,a,b,c,d;IBAN;ERROR;NOTE\n05428;11101;123456;x,y,z,w,v;IT60X0542811101000000123456;;\n");
+  EXPECT_EQ(Given.Out, Semicolons);
   EXPECT_EQ(Given.Status, 0);
+  const TProgramRun Commas = RunCli({"convert", "--delimiter", ",", "-"}, Input);
+  EXPECT_EQ(Commas.Status, 2); // no ABI column by commas
 }
 
 struct TStreamRow {

@@ -129,6 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "Clienti 2024;;;;;\n\nCod. ABI;Cod. CAB;N\xB0 conto;IBAN;ERROR;NOTE\n05428;11101;123456;" + Iban +
                      ";;\n",
                  0},
+        // The header's delimiter, not the title's: a title with a comma above
+        // a list split by semicolons, a title with none above commas.
+        TRuleRow{"TitleWithACommaAboveTheHeader",
+                 "Fornitori: Rossi, Bianchi, Verdi\r\nNome;ABI;CAB;Conto\r\nRossi;05428;11101;123456\r\n", {},
+                 "Fornitori: Rossi, Bianchi, Verdi;;;;;;\r\nNome;ABI;CAB;Conto;IBAN;ERROR;NOTE\r\nRossi;05428;11101;"
+                 "123456;" + Iban + ";;\r\n",
+                 0},
+        TRuleRow{"EmptyLineAndTitleAboveACommaHeader", "\nElenco fornitori\nABI,CAB,Conto\n05428,11101,123456\n", {},
+                 "\nElenco fornitori,,,,,\nABI,CAB,Conto,IBAN,ERROR,NOTE\n05428,11101,123456," + Iban + ",,\n", 0},
         TRuleRow{"ExcelSepLine", "sep=,\r\nABI,CAB,CONTO\r\n05428,11101,123456\r\n", {},
                  "sep=,\r\nABI,CAB,CONTO,IBAN,ERROR,NOTE\r\n05428,11101,123456," + Iban + ",,\r\n", 0},
         TRuleRow{"CountryNames", "Paese;ABI;CAB;Conto\nItalia;05428;11101;123456\nSan Marino;06067;09814;439801\n"
