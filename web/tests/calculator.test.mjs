@@ -146,6 +146,26 @@ describe('COPIA, NUOVO and INFO', () => {
     assert.deepEqual(await selection('iban'), [0, IBAN.length], 'the whole result is selected, as in the window');
   });
 
+  // Served over plain http (not localhost) a page has no Clipboard API: the
+  // older copy must still copy the IBAN, not an empty selection.
+  test('without the Clipboard API COPIA copies the IBAN the older way', async () => {
+    await page.evaluate(() => navigator.clipboard.writeText('earlier'));
+    const writeText = await page.evaluateHandle(() => navigator.clipboard.writeText);
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new DOMException('no Clipboard API', 'NotAllowedError'));
+    });
+    await typeCodes('05428', '11101', '123456');
+    await page.click('#calcola');
+    await page.waitForFunction(() => document.getElementById('iban').value !== '');
+    await page.click('#copia');
+    await page.waitForFunction(() => document.getElementById('copied').textContent !== '' ||
+                                     document.getElementById('message').textContent !== '');
+    await page.evaluate((original) => { navigator.clipboard.writeText = original; }, writeText);
+    assert.equal(await clipboard(), IBAN);
+    assert.equal(await text(page, '[role="status"]'), 'IBAN copiato negli appunti.');
+    assert.equal(await focusedId(page), 'copia');
+  });
+
   test('NUOVO empties the four fields and the message, and puts the caret in ABI', async () => {
     await typeCodes('05428', '11101', '123456');
     await page.click('#calcola');

@@ -159,6 +159,46 @@ describe('a damaged workbook or a zip bomb is refused as the command line refuse
   }
 });
 
+// Another list chosen while one is converted: the conversion under way
+// stops, so its result never appears beside the new list's name. The new
+// list is set in the same turn of the page's thread as Converti, so the
+// worker can have answered nothing yet.
+test('choosing another list stops the conversion under way', async () => {
+  await choose(join(here, 'fixtures', 'clienti.csv'));
+  await page.evaluate(() => {
+    document.getElementById('converti').click();
+    const chosen = new DataTransfer();
+    chosen.items.add(new File(['ABI;CAB;Conto\r\n05428;11101;123456\r\n'], 'altro.csv'));
+    const input = document.getElementById('elenco');
+    input.files = chosen.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  assert.equal(await page.$eval('#progress-row', (row) => row.hidden), true, 'the progress bar is gone');
+  assert.equal(await page.$eval('#converti', (button) => button.disabled), false);
+  await page.click('#converti');
+  const saved = await download();
+  assert.equal(saved.name, 'altro-iban.csv');
+  assert.equal(await text(page, '#conversion-text'), 'Righe convertite: 1; IBAN: 1; righe con errori: 0; righe con note: 0.');
+});
+
+// The download is named for what it holds: a workbook saved under a .csv
+// name comes back as a workbook, .xlsx; a text list named .xlsx as .csv.
+test('a list whose extension belies its bytes is downloaded under the right one', async () => {
+  for (const [fixture, named, expected, workbook] of [
+    [join(listFixtures, 'libreoffice-office-accounts.xlsx'), 'conti.csv', 'conti-iban.xlsx', true],
+    [join(here, 'fixtures', 'clienti.csv'), 'clienti.xlsx', 'clienti-iban.csv', false],
+  ]) {
+    const misnamed = join(mkdtempSync(join(scratch, 'misnamed-')), named);
+    writeFileSync(misnamed, readFileSync(fixture));
+    await choose(misnamed);
+    await page.click('#converti');
+    const saved = await download();
+    assert.equal(saved.name, expected);
+    assert.equal(saved.bytes.subarray(0, 2).toString('latin1') === 'PK', workbook, `${expected} holds ${workbook ? 'a workbook' : 'text'}`);
+    await page.reload();
+  }
+});
+
 test('Converti without a list says to choose one', async () => {
   await page.click('#converti');
   assert.equal(await text(page, '#conversion-text'), 'Scegliere prima un elenco da convertire.');

@@ -64,9 +64,14 @@
       try {
         await navigator.clipboard.writeText(iban.value);
       } catch {
-        // No Clipboard API (a page opened from an unusual place, or a
-        // refused permission): the browser's older copy of the selection.
-        if (!document.execCommand('copy')) {
+        // No Clipboard API (a page served over plain http, or a refused
+        // permission): the browser's older copy of the selection, which
+        // copies only from the focused field; the focus then comes back.
+        iban.focus();
+        iban.setSelectionRange(0, iban.value.length);
+        const done = document.execCommand('copy');
+        copy.focus();
+        if (!done) {
           message.textContent = "IMPOSSIBILE COPIARE L'IBAN: SELEZIONARLO E COPIARLO A MANO.";
           return;
         }

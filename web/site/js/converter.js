@@ -44,7 +44,12 @@
       return;
     }
 
-    fileInput.addEventListener('change', clearResult);
+    // Another list chosen: a conversion under way is of the list before, and
+    // its result must not appear beside the new one.
+    fileInput.addEventListener('change', () => {
+      stop();
+      clearResult();
+    });
 
     convert.addEventListener('click', () => {
       clearResult();

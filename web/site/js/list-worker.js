@@ -10,11 +10,14 @@
 importScripts('../norvalto-engine.js', 'workbook-zip.js');
 
 // A list as the window saves it: <name>-iban.<ext>, the input's extension
-// (.csv when it has none).
-function outputName(input) {
+// (.csv when it has none), unless the extension says otherwise than the
+// bytes: a workbook is .xlsx, a text list named as a workbook .csv.
+function outputName(input, workbook) {
   const dot = input.lastIndexOf('.');
   const stem = dot > 0 ? input.slice(0, dot) : input;
-  const extension = dot > 0 ? input.slice(dot) : '.csv';
+  let extension = dot > 0 ? input.slice(dot) : '.csv';
+  if (workbook) extension = '.xlsx';
+  else if (/^\.(xlsx|xlsm|xls|ods)$/i.test(extension)) extension = '.csv';
   return `${stem}-iban${extension}`;
 }
 
@@ -45,7 +48,7 @@ self.onmessage = async ({ data }) => {
     // A blob is handed to the page without another copy of the list.
     const bytes = workbook ? await deflateWorkbook(output.slice()) : new Blob([output]);
     const [rows, ibans, errors, notes] = text.split(' ').map(Number);
-    postMessage({ kind: 'done', name: outputName(data.file.name), bytes, counts: { rows, ibans, errors, notes } });
+    postMessage({ kind: 'done', name: outputName(data.file.name, workbook), bytes, counts: { rows, ibans, errors, notes } });
   } catch (error) {
     postMessage({ kind: 'refused', message: `Errore interno della conversione: ${error && error.message ? error.message : error}` });
   }
