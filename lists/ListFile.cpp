@@ -40,11 +40,18 @@ struct TInput {
 };
 
 
-// The format the output is written in: -o's extension, else the input's.
+// The format the output is written in: -o's extension, else the input's. A
+// spreadsheet's format of its own is refused: text or an XLSX workbook under
+// its name is a file the spreadsheet calls damaged.
 TListFormat OutputFormat(const std::string& Output, TListFormat Input) {
   std::string Extension = Output == "-" ? std::string() : std::filesystem::path(Output).extension().string();
   std::transform(Extension.begin(), Extension.end(), Extension.begin(),
                  [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+  for (const char* Unwritten : {".xls", ".xlsm", ".xlsb", ".ods", ".fods", ".numbers"})
+    if (Extension == Unwritten)
+      throw EConvertError(
+          Format(Tr("cannot write a {extension} file: name the output .xlsx for a workbook or .csv for a text list"),
+                 Extension));
   if (Extension == ".xlsx")
     return TListFormat::Xlsx;
   if ((Extension == ".csv" || Extension == ".txt") && Input == TListFormat::Xlsx)

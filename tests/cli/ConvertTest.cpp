@@ -271,6 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
         TNotCsvRow{"NoAccountColumn", "ABI;CAB;NOME\n05428;11101;Rossi\n", "line 1: the header has no Conto, Conto corrente"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// A spreadsheet's own format the converter cannot write is refused, rather
+// than text written under its name.
+TEST_F(ConvertFiles, RefusesAnOutputInAFormatItCannotWrite) {
+  WriteFile(Path("in.csv"), Fixture("ragged.csv"));
+  for (const char* Name : {"out.ods", "out.XLS", "out.xlsm"}) {
+    const TProgramRun Run = RunCli({"convert", Path("in.csv"), "-o", Path(Name)});
+    EXPECT_EQ(Run.Status, 2) << Name;
+    EXPECT_NE(Run.Err.find("name the output .xlsx for a workbook or .csv for a text list"), std::string::npos) << Run.Err;
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"in.csv"}));
+}
+
 TEST_F(ConvertFiles, RefusesToWriteOverItsInput) {
   WriteFile(Path("in.csv"), Fixture("ragged.csv"));
   const TProgramRun Run = RunCli({"convert", Path("in.csv"), "-o", Path("in.csv")});
