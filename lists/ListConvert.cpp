@@ -93,6 +93,7 @@ public:
 private:
   bool ReadRow(TListRow& Row);
   void FindHeader();
+  void RefuseCodesAsHeader(const TListRow& Header) const;
   bool ResolveColumns(const TListRow& Header, std::string& Missing);
   void ResolveGivenColumns(std::size_t Width);
   void StartWithoutHeader(const TListRow& First);
@@ -208,6 +209,7 @@ void TConverter::FindHeader() {
     if (Row.Kind == TListRowKind::Record && !IsBlankRow(Row)) {
       std::string Missing;
       if (ResolveColumns(Row, Missing)) {
+        RefuseCodesAsHeader(Row);
         FWidth = Row.CellCount;
         FLaidOutFor = NoColumn;
         FInPlace = FIbanAt != NoColumn && FErrorAt != NoColumn && FNoteAt != NoColumn;
@@ -233,6 +235,27 @@ void TConverter::FindHeader() {
     return;
   }
   throw EConvertError(NoHeaderMessage(FirstLine, FirstMissing, !FOptions.Columns.empty()));
+}
+
+// Columns given by number take the first row for the header whatever it
+// holds; one with codes under the bank and account columns is an account,
+// which would be left without its IBAN: the list has no header.
+void TConverter::RefuseCodesAsHeader(const TListRow& Header) const {
+  const auto IsNumber = [](std::string_view Text) {
+    return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; });
+  };
+  if (FOptions.Columns.empty() || !std::all_of(FOptions.Columns.begin(), FOptions.Columns.end(),
+                                               [&](const std::string& Column) { return IsNumber(Column); }))
+    return;
+  const std::size_t Bank = FColumns[BankSlot];
+  const std::size_t Account = FColumns[AccountSlot];
+  const auto Code = [&](std::size_t Column) {
+    return Column < Header.CellCount ? TrimBlanks(Header.Cells[Column].Text) : std::string_view{};
+  };
+  if (IsNumber(Code(Bank)) && IsNumber(Code(Account)))
+    throw EConvertError(Format(Tr("line {number}: the first row has codes under the bank and account columns "
+                                  "({bank}, {account}), not their names: give --no-header for a list without a header"),
+                               Header.Number, Code(Bank), Code(Account)));
 }
 
 void TConverter::StartWithoutHeader(const TListRow& First) {

@@ -241,6 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: --columns names a column named 'IBAN', which the header does not have"},
         TRefusedRow{"ColumnNumberBeyondTheHeader", "ABI;CAB;CONTO\n05428;11101;1\n", {"1", "2", "7"},
                     "line 1: --columns names column 7 (the header has 3), which the header does not have"},
+        // Columns by number with a list that has no header (--no-header
+        // forgotten): its first account would be taken for the header.
+        TRefusedRow{"CodesWhereTheHeaderShouldBe", "123456;Rossi;5428;11101\n654321;Bianchi;3069;9606\n",
+                    {"3", "4", "1"},
+                    "line 1: the first row has codes under the bank and account columns (5428, 123456), not their "
+                    "names: give --no-header for a list without a header"},
         // The header is looked for in the first ten rows only.
         TRefusedRow{"HeaderTooLow", std::string(10 * 2, 'x').replace(1, 19, "\nx\nx\nx\nx\nx\nx\nx\nx\nx\n") +
                                         "ABI;CAB;CONTO\n",
