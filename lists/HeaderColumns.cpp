@@ -66,9 +66,11 @@ THeaderColumns ReadHeaderColumns(std::span<const TListCell> Header, const std::v
   return Result;
 }
 
-std::string NoHeaderMessage(std::uint64_t Line, const std::string& Missing, bool ColumnsGiven) {
+std::string NoHeaderMessage(std::uint64_t Line, const std::string& Missing, bool ColumnsGiven, bool HintOption) {
   if (ColumnsGiven)
     return Format(Tr("line {number}: --columns names {missing}, which the header does not have"), Line, Missing);
+  if (!HintOption)
+    return Format(Tr("line {number}: the header has no {missing}"), Line, Missing);
   return Format(Tr("line {number}: the header has no {missing} (give the columns with --columns)"), Line, Missing);
 }
 

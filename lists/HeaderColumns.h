@@ -44,7 +44,7 @@ THeaderColumns ReadHeaderColumns(std::span<const TListCell> Header, const std::v
                                  const TCountry& DefaultCountry);
 
 // The message when none of the first rows is a header: Line is the first
-// record's, Missing what it lacked.
-std::string NoHeaderMessage(std::uint64_t Line, const std::string& Missing, bool ColumnsGiven);
+// record's, Missing what it lacked; HintOption: it names --columns.
+std::string NoHeaderMessage(std::uint64_t Line, const std::string& Missing, bool ColumnsGiven, bool HintOption);
 
 } // namespace norvalto::lists

@@ -234,7 +234,7 @@ void TConverter::FindHeader() {
     FWidth = NoColumn;
     return;
   }
-  throw EConvertError(NoHeaderMessage(FirstLine, FirstMissing, !FOptions.Columns.empty()));
+  throw EConvertError(NoHeaderMessage(FirstLine, FirstMissing, !FOptions.Columns.empty(), FOptions.HintColumnsOption));
 }
 
 // Columns given by number take the first row for the header whatever it

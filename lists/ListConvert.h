@@ -38,7 +38,7 @@ namespace norvalto::lists {
 
 struct TConvertOptions {
   std::string Country = "IT";       // where a row names none
-  std::optional<char> Delimiter;    // CSV: a sep= first line's wins; detected from the first line when not given
+  std::optional<char> Delimiter;    // CSV: a sep= first line's wins; detected from the header when not given
   bool Header = true;               // a header row names the columns
   // Bank, branch, account[, country]: each a 1-based number ("3") or a
   // header name ("Cod. ABI"); empty: found by the header's words.
@@ -48,6 +48,9 @@ struct TConvertOptions {
   std::size_t ReadSize = std::size_t{1} << 20;
   // XLSX: the sheet to read, by its name; empty: the first.
   std::string Sheet;
+  // A header without a column names --columns as the way out: false where
+  // the front end has no such option (the web page).
+  bool HintColumnsOption = true;
 };
 
 struct TConvertSummary {

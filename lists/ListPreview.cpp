@@ -94,7 +94,7 @@ TListPreview PreviewList(const std::string& Path, const TConvertOptions& Options
     if (Search && Preview.HeaderRow == NoColumn && Records > 0) {
       Preview.Refusal = TPreviewRefusal::NoHeader;
       Preview.Missing = FirstMissing;
-      Preview.Message = NoHeaderMessage(FirstLine, FirstMissing, !Options.Columns.empty());
+      Preview.Message = NoHeaderMessage(FirstLine, FirstMissing, !Options.Columns.empty(), Options.HintColumnsOption);
     }
   } catch (const std::exception& E) {
     // A damaged workbook, a text that is no CSV, a file that cannot be read.

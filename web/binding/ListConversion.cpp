@@ -90,7 +90,9 @@ TListConversion ConvertListStream(std::FILE* In, std::uint64_t Size, lists::TCon
       Writer = std::make_unique<lists::TCsvWriter>(Out.get(), Csv->Delimiter(), Csv->Bom());
       Reader = std::move(Csv);
     }
-    Result.Summary = lists::ConvertList(*Reader, *Writer, lists::TConvertOptions{}, Progress);
+    lists::TConvertOptions Options;
+    Options.HintColumnsOption = false; // the page has no --columns
+    Result.Summary = lists::ConvertList(*Reader, *Writer, Options, Progress);
     Writer.reset();
     if (std::fflush(Out.get()) != 0)
       throw std::bad_alloc();

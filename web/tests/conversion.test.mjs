@@ -199,6 +199,17 @@ test('a list whose extension belies its bytes is downloaded under the right one'
   }
 });
 
+// The page has no --columns: the message says what is missing, and no more.
+test('a list whose header lacks a column is refused without naming an option the page lacks', async () => {
+  const list = join(mkdtempSync(join(scratch, 'header-')), 'fornitori.csv');
+  writeFileSync(list, 'Nome;CAB;Conto\r\nRossi;11101;123456\r\n');
+  await choose(list);
+  await page.click('#converti');
+  await page.waitForFunction(() => document.getElementById('conversion-text').textContent.startsWith('Elenco non'));
+  assert.equal(await text(page, '#conversion-text'),
+               "Elenco non convertito: riga 1: nell'intestazione manca la colonna ABI o bank");
+});
+
 test('Converti without a list says to choose one', async () => {
   await page.click('#converti');
   assert.equal(await text(page, '#conversion-text'), 'Scegliere prima un elenco da convertire.');
