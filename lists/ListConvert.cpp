@@ -101,6 +101,7 @@ private:
   void WriteAbove(const TListRow& Row);
   void WriteAsItIs(const TListRow& Row);
   void ConvertRow(const TListRow& Row);
+  void NoteUnusedBranch(const TListRow& Row, const TCountry& Country);
   void WriteLaidOut(const TListRow& Row, std::string_view Iban, std::string_view Error, std::string_view Note,
                     bool IbanPlain = false);
   void LayOut(std::size_t CellCount);
@@ -370,6 +371,21 @@ std::optional<std::string> TConverter::ReadPart(const TListRow& Row, const TCoun
   return std::nullopt;
 }
 
+// A branch code on the row of a country whose accounts have none (Belgium,
+// Austria) is left out of its IBAN: said, since the row may be wrong.
+void TConverter::NoteUnusedBranch(const TListRow& Row, const TCountry& Country) {
+  const std::size_t Column = FColumns[BranchSlot];
+  if (Column >= Row.CellCount) // NoColumn too
+    return;
+  const std::string_view Value = TrimBlanks(Row.Cells[Column].Text);
+  if (Value.empty())
+    return;
+  if (!FNote.empty())
+    FNote += "; ";
+  FNote += Format(Tr("CAB {value} not used: a {country} account has no branch code"), InUtf8(Value, FEncoding),
+                  Country.Code);
+}
+
 void TConverter::ConvertRow(const TListRow& Row) {
   ++FSummary.RowsRead;
   FIban.clear();
@@ -398,6 +414,8 @@ void TConverter::ConvertRow(const TListRow& Row) {
       FError = E.what();
     }
   }
+  if (FError.empty() && !Country->HasBranch())
+    NoteUnusedBranch(Row, *Country);
   if (FError.empty())
     ++FSummary.IbansWritten;
   else

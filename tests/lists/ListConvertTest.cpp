@@ -140,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "\nElenco fornitori,,,,,\nABI,CAB,Conto,IBAN,ERROR,NOTE\n05428,11101,123456," + Iban + ",,\n", 0},
         TRuleRow{"ExcelSepLine", "sep=,\r\nABI,CAB,CONTO\r\n05428,11101,123456\r\n", {},
                  "sep=,\r\nABI,CAB,CONTO,IBAN,ERROR,NOTE\r\n05428,11101,123456," + Iban + ",,\r\n", 0},
+        // A branch code is no part of a Belgian or Austrian account: left out, and said.
+        TRuleRow{"BranchCodeOfACountryWithout", "ABI;CAB;Conto;Paese\n539;12345;0075470;BE\n539;;0075470;BE\n", {},
+                 "ABI;CAB;Conto;Paese;IBAN;ERROR;NOTE\n539;12345;0075470;BE;BE68539007547034;;CAB 12345 not used: a BE "
+                 "account has no branch code\n539;;0075470;BE;BE68539007547034;;\n",
+                 0},
         TRuleRow{"CountryNames", "Paese;ABI;CAB;Conto\nItalia;05428;11101;123456\nSan Marino;06067;09814;439801\n"
                  "Monaco;1;2;3\n", {},
                  "Paese;ABI;CAB;Conto;IBAN;ERROR;NOTE\nItalia;05428;11101;123456;" + Iban +
