@@ -27,6 +27,10 @@ void TCsvWriter::SetTextEncoding(TTextEncoding Encoding) {
   FEncoding = Encoding;
   for (std::size_t Byte = 0x80; Byte < FSpecial.size(); ++Byte)
     FSpecial[Byte] = Encoding == TTextEncoding::Windows1252;
+  // A sep= line may set a delimiter beyond ASCII, which a UTF-8 character
+  // of a new cell can hold: ’ is E2 80 99.
+  for (char C : FNeedsQuotes)
+    FSpecial[static_cast<unsigned char>(C)] = true;
 }
 
 void TCsvWriter::AppendNew(std::string_view Text) {

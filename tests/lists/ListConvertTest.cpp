@@ -138,6 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         TRuleRow{"EmptyLineAndTitleAboveACommaHeader", "\nElenco fornitori\nABI,CAB,Conto\n05428,11101,123456\n", {},
                  "\nElenco fornitori,,,,,\nABI,CAB,Conto,IBAN,ERROR,NOTE\n05428,11101,123456," + Iban + ",,\n", 0},
+        // A delimiter beyond ASCII, inside a UTF-8 character of the message:
+        // the message is quoted.
+        TRuleRow{"SepLineDelimiterInsideAMessagesCharacter",
+                 "\xEF\xBB\xBFsep=\x99\nABI\x99" "CAB\x99" "CONTO\n\x92\x99" "11101\x99" "1\n", {},
+                 "\xEF\xBB\xBFsep=\x99\nABI\x99" "CAB\x99" "CONTO\x99IBAN\x99" "ERROR\x99NOTE\n\x92\x99" "11101\x99" "1\x99\x99"
+                 "\"ABI '\xE2\x80\x99' has a character that is not a digit\"\x99\n",
+                 1},
         TRuleRow{"ExcelSepLine", "sep=,\r\nABI,CAB,CONTO\r\n05428,11101,123456\r\n", {},
                  "sep=,\r\nABI,CAB,CONTO,IBAN,ERROR,NOTE\r\n05428,11101,123456," + Iban + ",,\r\n", 0},
         // A branch code is no part of a Belgian or Austrian account: left out, and said.
