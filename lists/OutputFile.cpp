@@ -54,7 +54,12 @@ TOutputFile::TOutputFile(const std::string& Path) : FPath(Path) {
   // A device or a pipe (/dev/null, /dev/stdout, a FIFO) is written into as
   // it is: renaming over it would put a plain file in its place.
   struct stat Target {};
-  if (stat(Path.c_str(), &Target) == 0 && !S_ISREG(Target.st_mode) && !S_ISDIR(Target.st_mode)) {
+  const bool Exists = stat(Path.c_str(), &Target) == 0;
+  // A folder is no file to write: said now, not after the whole list.
+  if (Path.empty() || Path.back() == '/' || (Exists && S_ISDIR(Target.st_mode)))
+    throw std::runtime_error(
+        Format(Tr("cannot write {path}: {reason}"), Path, std::strerror(Path.empty() ? ENOENT : EISDIR)));
+  if (Exists && !S_ISREG(Target.st_mode)) {
     FFile = std::fopen(Path.c_str(), "wb");
     if (!FFile) {
       const int Error = errno;

@@ -283,6 +283,18 @@ TEST_F(ConvertFiles, RefusesAnOutputInAFormatItCannotWrite) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"in.csv"}));
 }
 
+TEST_F(ConvertFiles, RefusesAFolderAsTheOutput) {
+  WriteFile(Path("in.csv"), Fixture("ragged.csv"));
+  fs::create_directory(Folder / "dd");
+  for (const std::string& Output : {Path("dd"), Path("dd") + "/", Path("new") + "/"}) {
+    const TProgramRun Run = RunCli({"convert", Path("in.csv"), "-o", Output});
+    EXPECT_EQ(Run.Status, 2) << Output;
+    EXPECT_NE(Run.Err.find("cannot write " + Output + ": Is a directory"), std::string::npos) << Run.Err;
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"dd", "in.csv"}));
+  EXPECT_TRUE(fs::is_empty(Folder / "dd"));
+}
+
 TEST_F(ConvertFiles, RefusesToWriteOverItsInput) {
   WriteFile(Path("in.csv"), Fixture("ragged.csv"));
   const TProgramRun Run = RunCli({"convert", Path("in.csv"), "-o", Path("in.csv")});
