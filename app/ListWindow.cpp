@@ -401,13 +401,15 @@ void TListDFM::ConvertClick(QObject*) {
       Combo->setFocus();
       return;
     }
-  // One column for two parts would compose IBANs of the wrong codes.
+  // One column for two parts would compose IBANs of the wrong codes. CAB's
+  // may be another's, for a list of Belgian or Austrian accounts: the
+  // converter refuses the rows of countries with branch codes.
   QComboBox* const Parts[] = {FUi->BankCombo, FUi->BranchCombo, FUi->AccountCombo, FUi->CountryCombo};
   const QString PartNames[] = {QStringLiteral("ABI"), QStringLiteral("CAB"), QStringLiteral("conto"),
                                QStringLiteral("paese")};
   for (std::size_t I = 0; I < std::size(Parts); ++I)
     for (std::size_t J = I + 1; J < std::size(Parts); ++J)
-      if (Parts[J]->currentIndex() >= 0 && Parts[J]->currentData().toInt() >= 0 &&
+      if (I != 1 && J != 1 && Parts[J]->currentIndex() >= 0 && Parts[J]->currentData().toInt() >= 0 &&
           Parts[J]->currentData() == Parts[I]->currentData()) {
         ShowBox(QStringLiteral("La stessa colonna è scelta per %1 e per %2: scegline una diversa per ciascuno.")
                     .arg(PartNames[I], PartNames[J]),

@@ -52,7 +52,9 @@ std::vector<std::string> ParseColumns(const std::string& Text) {
   }
   if (Columns.size() < 3 || Columns.size() > 4)
     throw CLI::ValidationError("--columns", Tr("give bank, branch and account columns, and a country column if any"));
-  // One column for two parts would compose an IBAN of the wrong codes.
+  // One column for two parts would compose an IBAN of the wrong codes. The
+  // branch's may be another's, for a list of countries without branch codes
+  // (Belgium, Austria): the rows of others are refused one by one.
   const auto Same = [](const std::string& A, const std::string& B) {
     const bool Numbers = A.find_first_not_of("0123456789") == std::string::npos &&
                          B.find_first_not_of("0123456789") == std::string::npos;
@@ -60,7 +62,7 @@ std::vector<std::string> ParseColumns(const std::string& Text) {
   };
   for (std::size_t I = 0; I < Columns.size(); ++I)
     for (std::size_t J = I + 1; J < Columns.size(); ++J)
-      if (Same(Columns[I], Columns[J]))
+      if (I != 1 && J != 1 && Same(Columns[I], Columns[J]))
         throw CLI::ValidationError(
             "--columns", Format(Tr("column {column} is given twice: bank, branch, account and country each need a "
                                    "column of their own"),

@@ -82,28 +82,38 @@ bool NamesAccountColumns(std::string_view Line, char Delimiter) {
   return Bank && Account;
 }
 
-// The delimiter by which one of the first ten whole lines of Text names the
-// bank and account columns, the first such line deciding: the header, below a
-// title or an empty line whose own delimiters may say otherwise. Nothing when
-// no line does.
-std::optional<char> DelimiterOfHeader(std::string_view Text) {
+// The delimiter by which one of the first ten lines of Text names the bank
+// and account columns, the first such line deciding: the header, below a
+// title or an empty line whose own delimiters may say otherwise. Decided
+// when a line has, or when ten lines, or all of a Whole text, have not;
+// else the lines so far are not enough, and more text is needed.
+struct THeaderDelimiter {
+  std::optional<char> Delimiter;
+  bool Decided = false;
+};
+
+THeaderDelimiter DelimiterOfHeader(std::string_view Text, bool Whole) {
   constexpr std::array<char, 4> Candidates = {';', ',', '\t', '|'};
   std::size_t Start = 0;
   for (int Line = 0; Line < 10; ++Line) {
+    if (Start >= Text.size())
+      return {std::nullopt, Whole};
     std::size_t End = Start;
     bool Quoted = false;
     while (End < Text.size() && (Quoted || (Text[End] != '\n' && Text[End] != '\r'))) {
       Quoted = Quoted != (Text[End] == '"');
       ++End;
     }
-    if (End == Text.size())
-      return std::nullopt; // a line that may go on past Text
+    if (End == Text.size() && !Whole)
+      return {}; // a line that may go on past Text
     for (char Delimiter : Candidates)
       if (NamesAccountColumns(Text.substr(Start, End - Start), Delimiter))
-        return Delimiter;
+        return {Delimiter, true};
+    if (End == Text.size())
+      return {std::nullopt, true};
     Start = End + (Text[End] == '\r' && End + 1 < Text.size() && Text[End + 1] == '\n' ? 2 : 1);
   }
-  return std::nullopt;
+  return {std::nullopt, true};
 }
 
 // The length of Excel's "sep=X" line at the start of Text (without its line
@@ -374,8 +384,8 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
   csv_set_blk_size(&S.Parser, std::size_t(1) << 20);
 
   // The first block grows until it holds the encoding's sample and the whole
-  // first line (the sep= line and the one after it), which tells the
-  // delimiter.
+  // first line (the sep= line and the one after it), and the first ten lines
+  // or the header among them, which tell the delimiter.
   S.Block.resize(std::max(S.BlockSize, Prefix.size()));
   std::copy(Prefix.begin(), Prefix.end(), S.Block.begin());
   S.Length = Prefix.size();
@@ -390,8 +400,10 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
       Text.remove_prefix(Utf8Bom.size());
     if (S.AtEnd || S.Length > RecordLimit)
       break;
+    // The header's lines too, so that every read size finds the same delimiter.
     if (Text.size() >= EncodingSample &&
-        (Delimiter || SepLine(Text, false) || (Text.size() >= 5 && DetectDelimiter(Text, false))))
+        (Delimiter || SepLine(Text, false) ||
+         (Text.size() >= 5 && DetectDelimiter(Text, false) && DelimiterOfHeader(Text, false).Decided)))
       break;
   }
   std::string_view Text(S.Block.data(), S.Length);
@@ -411,7 +423,7 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
   else if (Delimiter)
     S.Delimiter = *Delimiter;
   else
-    S.Delimiter = DelimiterOfHeader(Text).value_or(*DetectDelimiter(Text, true));
+    S.Delimiter = DelimiterOfHeader(Text, S.AtEnd).Delimiter.value_or(*DetectDelimiter(Text, true));
   csv_set_delim(&S.Parser, static_cast<unsigned char>(S.Delimiter));
   S.End = !S.AtEnd && S.Length > 0 && S.Block[S.Length - 1] == '\r' ? S.Length - 1 : S.Length;
   S.RecordStart = S.Pos;

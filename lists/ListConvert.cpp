@@ -93,6 +93,7 @@ public:
 private:
   bool ReadRow(TListRow& Row);
   void FindHeader();
+  void FindSharedBranch();
   void RefuseCodesAsHeader(const TListRow& Header) const;
   bool ResolveColumns(const TListRow& Header, std::string& Missing);
   void ResolveGivenColumns(std::size_t Width);
@@ -117,6 +118,7 @@ private:
 
   std::array<std::size_t, SlotCount> FColumns{};
   std::size_t FWidth = 0; // the header's cells: the added columns follow them
+  bool FBranchShared = false; // the branch column is the bank's or the account's
   bool FInPlace = false;  // the header has IBAN, ERROR and NOTE already
   std::size_t FIbanAt = NoColumn, FErrorAt = NoColumn, FNoteAt = NoColumn;
 
@@ -211,6 +213,7 @@ void TConverter::FindHeader() {
       std::string Missing;
       if (ResolveColumns(Row, Missing)) {
         RefuseCodesAsHeader(Row);
+        FindSharedBranch();
         FWidth = Row.CellCount;
         FLaidOutFor = NoColumn;
         FInPlace = FIbanAt != NoColumn && FErrorAt != NoColumn && FNoteAt != NoColumn;
@@ -259,6 +262,14 @@ void TConverter::RefuseCodesAsHeader(const TListRow& Header) const {
                                Header.Number, Code(Bank), Code(Account)));
 }
 
+// A branch column that is also the bank's or the account's, as columns
+// given for a list of Belgian or Austrian accounts may have it: no code of
+// those, and no code at all for a country that has branch codes.
+void TConverter::FindSharedBranch() {
+  const std::size_t Branch = FColumns[BranchSlot];
+  FBranchShared = Branch != NoColumn && (Branch == FColumns[BankSlot] || Branch == FColumns[AccountSlot]);
+}
+
 void TConverter::StartWithoutHeader(const TListRow& First) {
   FColumns.fill(NoColumn);
   if (FOptions.Columns.empty()) {
@@ -271,6 +282,7 @@ void TConverter::StartWithoutHeader(const TListRow& First) {
       FColumns[Slot] = std::stoul(Spec) - 1;
     }
   }
+  FindSharedBranch();
   // The first row sets the width the added columns follow.
   FWidth = First.CellCount;
   FLaidOutFor = NoColumn;
@@ -375,7 +387,7 @@ std::optional<std::string> TConverter::ReadPart(const TListRow& Row, const TCoun
 // Austria) is left out of its IBAN: said, since the row may be wrong.
 void TConverter::NoteUnusedBranch(const TListRow& Row, const TCountry& Country) {
   const std::size_t Column = FColumns[BranchSlot];
-  if (Column >= Row.CellCount) // NoColumn too
+  if (Column >= Row.CellCount || FBranchShared) // NoColumn too; a shared column holds another part
     return;
   const std::string_view Value = TrimBlanks(Row.Cells[Column].Text);
   if (Value.empty())
@@ -401,6 +413,9 @@ void TConverter::ConvertRow(const TListRow& Row) {
                         CountryCodes());
     }
   }
+  if (Country && FError.empty() && FBranchShared && Country->HasBranch())
+    FError = Format(Tr("{part} is read from the column of another part: give it a column of its own"),
+                    PartLabel(Country->PartList[1]));
   if (Country && FError.empty() && !ReadPlainParts(Row, *Country)) {
     for (std::size_t Part = 0; FError.empty() && Part < Country->PartCount; ++Part)
       if (auto Wrong = ReadPart(Row, *Country, Part))

@@ -38,6 +38,28 @@ void TakeOver(int Signal) {
     std::signal(Signal, RemovePendingAndStop);
 }
 
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// The stop signals held back, in this thread, while a named temporary file
+// and PendingTemporary may disagree; one that comes meanwhile is handled
+// once they agree again.
+class TSignalsHeld {
+public:
+  TSignalsHeld() {
+    sigset_t Held;
+    sigemptyset(&Held);
+    for (int Signal : StopSignals)
+      sigaddset(&Held, Signal);
+    pthread_sigmask(SIG_BLOCK, &Held, &FBefore);
+  }
+  ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &FBefore, nullptr); }
+  TSignalsHeld(const TSignalsHeld&) = delete;
+  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+private:
+  sigset_t FBefore;
+};
+
 std::string Folder(const std::string& Path) {
   const std::size_t Slash = Path.rfind('/');
   return Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/") : Path.substr(0, Slash);
@@ -71,10 +93,13 @@ TOutputFile::TOutputFile(const std::string& Path) : FPath(Path) {
   FTemporary = Folder(Path) + "/." + Basename(Path) + ".XXXXXX";
   if (FTemporary.size() >= sizeof PendingTemporary)
     throw std::runtime_error(Format(Tr("the output path is too long: {path}"), Path));
+  for (int Signal : StopSignals)
+    TakeOver(Signal);
   // Unnamed, the file goes with the process however it ends; it gets the
   // permissions a new file would get.
   int Descriptor = OpenUnnamedFile(Folder(Path), 0666);
   FUnnamed = Descriptor >= 0;
+  const TSignalsHeld Held;
   if (!FUnnamed) {
     Descriptor = mkstemp(FTemporary.data());
     if (Descriptor < 0) {
@@ -82,6 +107,7 @@ TOutputFile::TOutputFile(const std::string& Path) : FPath(Path) {
       throw std::runtime_error(
           Format(Tr("cannot create a file beside {path}: {reason}"), Path, std::strerror(Error)));
     }
+    std::memcpy(PendingTemporary, FTemporary.c_str(), FTemporary.size() + 1);
     // Not mkstemp's 0600 either.
     const mode_t Mask = umask(0);
     umask(Mask);
@@ -91,14 +117,12 @@ TOutputFile::TOutputFile(const std::string& Path) : FPath(Path) {
   if (!FFile) {
     const int Error = errno;
     close(Descriptor);
-    if (!FUnnamed)
+    if (!FUnnamed) {
       unlink(FTemporary.c_str());
+      PendingTemporary[0] = '\0';
+    }
     throw std::runtime_error(Format(Tr("cannot write {path}: {reason}"), Path, std::strerror(Error)));
   }
-  if (!FUnnamed)
-    std::memcpy(PendingTemporary, FTemporary.c_str(), FTemporary.size() + 1);
-  for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-    TakeOver(Signal);
 }
 
 TOutputFile::~TOutputFile() {
@@ -113,6 +137,7 @@ void TOutputFile::Commit() {
   // A device or pipe cannot be synced (EINVAL): flushing it is all there is.
   const bool Written = std::fflush(FFile) == 0 && (FDirect || fsync(fileno(FFile)) == 0);
   const int Error = errno;
+  const TSignalsHeld Held; // from the unnamed file's link to the rename
   const int NameError = Written && FUnnamed ? NameUnnamedFile() : 0;
   const bool Closed = std::fclose(FFile) == 0;
   FFile = nullptr;

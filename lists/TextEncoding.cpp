@@ -114,23 +114,6 @@ std::string Windows1252ToUtf8(std::string_view Text) {
   return Out;
 }
 
-void AppendUtf8(char32_t Code, std::string& To) {
-  if (Code < 0x80) {
-    To += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    To += static_cast<char>(0xC0 | (Code >> 6));
-    To += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    To += static_cast<char>(0xE0 | (Code >> 12));
-    To += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    To += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    To += static_cast<char>(0xF0 | (Code >> 18));
-    To += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    To += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    To += static_cast<char>(0x80 | (Code & 0x3F));
-  }
-}
 
 std::string InUtf8(std::string_view Text, TTextEncoding Encoding) {
   if (Encoding == TTextEncoding::Utf8) {

@@ -24,8 +24,25 @@ TTextEncoding DetectTextEncoding(std::string_view Text, bool Whole);
 // gives them back).
 std::string Windows1252ToUtf8(std::string_view Text);
 
-// Appends the character Code to To in UTF-8.
-void AppendUtf8(char32_t Code, std::string& To);
+// Appends the character Code to To in UTF-8 (inline: the UTF-16 reader
+// calls it for every character).
+inline void AppendUtf8(char32_t Code, std::string& To) {
+  if (Code < 0x80) {
+    To += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    To += static_cast<char>(0xC0 | (Code >> 6));
+    To += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    To += static_cast<char>(0xE0 | (Code >> 12));
+    To += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    To += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    To += static_cast<char>(0xF0 | (Code >> 18));
+    To += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    To += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    To += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+}
 
 // Text of a list in that encoding, in UTF-8. Text of a UTF-8 list that is
 // not UTF-8 (a field pasted from elsewhere) is read as Windows-1252, as a

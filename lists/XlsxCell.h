@@ -24,10 +24,11 @@ struct TXlsxCell {
   // The value is a formula's result, as the program that saved it computed it.
   bool Formula = false;
   // For numbers: Text is the number's exact digits (an optional minus and
-  // digits, a zero fraction such as ".0" dropped). False for a fraction, for
-  // an exponent form like 1.23457E+11, and for more than XlsxMaxExactDigits
-  // significant digits ("123456789012346000"): their digits may have been
-  // lost when the spreadsheet made a number of them.
+  // digits, a zero fraction such as ".0" dropped; an integral exponent form
+  // without a plus, as Java writes 1.2345678E7, written out). False for a
+  // fraction, for a rounded form like 1.23457E+11, and for more than
+  // XlsxMaxExactDigits significant digits ("123456789012346000"): their
+  // digits may have been lost when the spreadsheet made a number of them.
   bool Integral = false;
   std::string Text;
 

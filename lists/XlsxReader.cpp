@@ -213,7 +213,8 @@ void TrimXmlSpace(std::string& AText) {
 }
 
 // The integer an exponent form stands for, as its digits ("1.2345678E7" is
-// "12345678", as Java's spreadsheet libraries write any number from 10^7),
+// "12345678", as Java's spreadsheet libraries write any number from 10^7,
+// with no plus in the exponent),
 // or nothing when it has a fraction or more significant digits than a
 // spreadsheet keeps. AMantissa is the digits without the dot, AFraction how
 // many of them followed it.
@@ -288,6 +289,10 @@ bool NormaliseNumber(std::string& AText, bool& AIntegral) {
     if (Dot != std::string::npos)
       Mantissa.erase(Dot - Sign, 1);
     const std::string_view Power = std::string_view(AText).substr(MantissaEnd + 1);
+    // An exponent with a plus is a rounded form ("%G": 1.23457E+11), whose
+    // digits are gone; Java writes none.
+    if (Power.front() == '+')
+      return true;
     if (auto Integer = IntegerOfExponentForm(Mantissa, FractionDigits, Power)) {
       AText = (Sign != 0 && AText[0] == '-' && *Integer != "0" ? "-" : "") + *Integer;
       AIntegral = true;

@@ -320,7 +320,8 @@ TEST_F(ListWindowTest, OneColumnChosenForTwoPartsIsRefused) {
     const char* Message;
   };
   for (const TChoice& Choice :
-       {TChoice{"BranchCombo", 0, "La stessa colonna è scelta per ABI e per CAB: scegline una diversa per ciascuno."},
+       {TChoice{"AccountCombo", 0, "La stessa colonna è scelta per ABI e per conto: scegline una diversa per "
+                                   "ciascuno."},
         TChoice{"CountryCombo", 2, "La stessa colonna è scelta per conto e per paese: scegline una diversa per "
                                    "ciascuno."}}) {
     auto* Combo = Find<QComboBox>(Choice.Combo);

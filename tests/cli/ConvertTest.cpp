@@ -190,7 +190,9 @@ TEST_P(ReadSizes, DoNotChangeTheOutput) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReadSizes,
                          ::testing::Values("semicolon-crlf-1252.csv", "bom-comma-quoted.csv", "ragged.csv",
                                            "country-column.csv", "no-header.tsv", "header-only.csv", "empty.csv",
-                                           "unterminated-quote.csv"),
+                                           "unterminated-quote.csv",
+                                           // 5 KiB of titles with commas above a header split by ';'
+                                           "titles-above-header.csv"),
                          [](const auto& Info) {
                            std::string Name = Info.param;
                            for (char& C : Name)
@@ -400,9 +402,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedRun,
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // One column for two parts would compose IBANs of the wrong codes: refused
-// before anything is read, by number or by name.
+// before anything is read, by number or by name. (The branch's may be
+// another's: the converter's rules have that case.)
 TEST(ConvertStreams, AColumnGivenTwiceIsRefused) {
-  for (const char* Columns : {"3,3,1", "1,2,3,03", "ABI,Cod. CAB,abi", "Cod. ABI,CAB,Conto,cod.abi"}) {
+  for (const char* Columns : {"3,4,3", "1,2,3,03", "ABI,Cod. CAB,abi", "Cod. ABI,CAB,Conto,cod.abi"}) {
     const TProgramRun Run = RunCli({"convert", "-", "--columns", Columns}, "Conto;Nome;ABI;CAB\n123456;Rossi;5428;11101\n");
     EXPECT_EQ(Run.Status, 2) << Columns;
     EXPECT_EQ(Run.Out, "") << Columns;

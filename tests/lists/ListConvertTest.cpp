@@ -147,6 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
                  1},
         TRuleRow{"ExcelSepLine", "sep=,\r\nABI,CAB,CONTO\r\n05428,11101,123456\r\n", {},
                  "sep=,\r\nABI,CAB,CONTO,IBAN,ERROR,NOTE\r\n05428,11101,123456," + Iban + ",,\r\n", 0},
+        // The branch column given as the bank's, as for a list of Belgian
+        // accounts: they get their IBANs, an Italian row has no CAB of its own.
+        TRuleRow{"BranchColumnSharedWithTheBank", "Banca;Conto;Paese\n539;0075470;BE\n05428;123456;IT\n",
+                 {"1", "1", "2", "3"},
+                 "Banca;Conto;Paese;IBAN;ERROR;NOTE\n539;0075470;BE;BE68539007547034;;\n05428;123456;IT;;CAB is read "
+                 "from the column of another part: give it a column of its own;\n",
+                 1},
         // A branch code is no part of a Belgian or Austrian account: left out, and said.
         TRuleRow{"BranchCodeOfACountryWithout", "ABI;CAB;Conto;Paese\n539;12345;0075470;BE\n539;;0075470;BE\n", {},
                  "ABI;CAB;Conto;Paese;IBAN;ERROR;NOTE\n539;12345;0075470;BE;BE68539007547034;;CAB 12345 not used: a BE "

@@ -71,12 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
         TCellCase{"FractionsAndLongExponentFormsKeptAsWritten",
                   R"(<row r="1"><c r="A1"><v>1.5</v></c><c r="B1"><v>1.5E0</v></c>)"
                   R"(<c r="C1"><v>1.23456789012346E+17</v></c><c r="D1"><v>5E-3</v></c><c r="E1"><v>.25</v></c>)"
-                  R"(<c r="F1"><v>1E400</v></c><c r="G1"><v>1.0000000000000001E15</v></c></row>)",
-                  {"1|n:1.5|n:1.5E0|n:1.23456789012346E+17|n:5E-3|n:.25|n:1E400|n:1.0000000000000001E15"}},
+                  R"(<c r="F1"><v>1E400</v></c><c r="G1"><v>1.0000000000000001E15</v></c>)"
+                  R"(<c r="H1"><v>1.23457E+11</v></c></row>)",
+                  {"1|n:1.5|n:1.5E0|n:1.23456789012346E+17|n:5E-3|n:.25|n:1E400|n:1.0000000000000001E15|"
+                   "n:1.23457E+11"}},
         // Java's spreadsheet libraries write every number from 10^7 so.
         TCellCase{"IntegralExponentFormsAsTheirDigits",
                   R"(<row r="1"><c r="A1"><v>1.2345678E7</v></c><c r="B1"><v>1.00000000123E11</v></c>)"
-                  R"(<c r="C1"><v>1.23457E+11</v></c><c r="D1"><v>5.428e3</v></c><c r="E1"><v>-1.5E2</v></c>)"
+                  R"(<c r="C1"><v>1.23457E11</v></c><c r="D1"><v>5.428e3</v></c><c r="E1"><v>-1.5E2</v></c>)"
                   R"(<c r="F1"><v>0E5</v></c><c r="G1"><v>12500E-2</v></c><c r="H1"><v>9.99999999999999E14</v></c></row>)",
                   {"1|N:12345678|N:100000000123|N:123457000000|N:5428|N:-150|N:0|N:125|N:999999999999999"}},
         TCellCase{"BooleansAndErrors",

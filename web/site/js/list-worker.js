@@ -9,15 +9,12 @@
 // Annulla ends the worker: nothing of the conversion is left.
 importScripts('../norvalto-engine.js', 'workbook-zip.js');
 
-// A list as the window saves it: <name>-iban.<ext>, the input's extension
-// (.csv when it has none), unless the extension says otherwise than the
-// bytes: a workbook is .xlsx, a text list named as a workbook .csv.
+// A list as the window saves it: <name>-iban.<ext>, named for what it
+// holds: a workbook .xlsx, Unicode text .txt as it came, any other text .csv.
 function outputName(input, workbook) {
   const dot = input.lastIndexOf('.');
   const stem = dot > 0 ? input.slice(0, dot) : input;
-  let extension = dot > 0 ? input.slice(dot) : '.csv';
-  if (workbook) extension = '.xlsx';
-  else if (/^\.(xlsx|xlsm|xls|ods)$/i.test(extension)) extension = '.csv';
+  const extension = workbook ? '.xlsx' : dot > 0 && /^\.txt$/i.test(input.slice(dot)) ? '.txt' : '.csv';
   return `${stem}-iban${extension}`;
 }
 
