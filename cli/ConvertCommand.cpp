@@ -95,8 +95,8 @@ CLI::App* TConvertCommand::Define(CLI::App& App) {
                     Tr("The first row is an account too (columns 1,2,3 unless --columns says otherwise)"));
   Convert->add_option("--delimiter", FDelimiter,
                       Tr("Field delimiter, one character or 'tab', for a list without Excel's sep= first line "
-                         "(whose delimiter always wins); otherwise the most frequent of ; , TAB | in the first "
-                         "line"));
+                         "(whose delimiter always wins); otherwise the one that splits the header into its "
+                         "columns, else the most frequent of ; , TAB | in the first line"));
   Convert->add_option("--sheet", FSheet,
                       Tr("XLSX: the sheet to convert, by its name (the first sheet otherwise)"));
   Convert->footer(

@@ -1,7 +1,7 @@
 #pragma once
 
 // A list converted from a file (or standard input, "-") into a file written
-// whole under a temporary name and renamed into place (lists/OutputFile.h),
+// whole and only then put in place (lists/OutputFile.h),
 // or standard output: what norvalto-cli convert and the window run.
 //
 // The format is told from the first bytes (DetectListFormat): CSV, UTF-16
