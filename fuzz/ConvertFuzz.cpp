@@ -1,7 +1,7 @@
 // Fuzz target for norvalto-cli convert. The first byte picks the delimiter
-// (an Excel "sep=X" first line overrides it), whether the first row is a
-// header, whether the columns are given and how many bytes are read at a
-// time; the rest is the list. Input that is not CSV may be refused
+// or its detection (an Excel "sep=X" first line overrides either), whether
+// the first row is a header, whether the columns are given and how many
+// bytes are read at a time; the rest is the list. Input that is not CSV may be refused
 // (EConvertError); anything else must keep every row: the output read back
 // with libcsv has as many records as the input, each with the input's fields
 // unchanged and the added ones under their headers. Read in small blocks, the
@@ -127,6 +127,16 @@ bool Kept(const TRecord& Before, const TRecord& After, std::size_t Width, const 
   return true;
 }
 
+// The delimiter the reader takes for the list: a sep= line's, the one given,
+// or the one it detects.
+char DelimiterOf(const char* Text, std::size_t Length, const TConvertOptions& Options) {
+  char Delimiter = ';';
+  RunInMemory({Text, Length}, [&](std::FILE* In, std::FILE*) {
+    Delimiter = TCsvReader(In, Options.Delimiter, Options.ReadSize).Delimiter();
+  });
+  return Delimiter;
+}
+
 // Converts the list; true when it is refused as not CSV.
 bool Convert(const char* Text, std::size_t Length, const TConvertOptions& Options, std::string& Output) {
   TMemoryRun Run = RunInMemory({Text, Length}, [&](std::FILE* In, std::FILE* Out) { ConvertCsv(In, Out, Options); });
@@ -179,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   if (!Refused) {
     const char Sep = SepLineDelimiter(Text, Length);
-    const char Delimiter = Sep ? Sep : *Options.Delimiter;
+    const char Delimiter = Sep ? Sep : DelimiterOf(Text, Length, Options);
     std::vector<TRecord> Before = ReadRecords(Text, Length, Delimiter);
     std::vector<TRecord> After = ReadRecords(Output.data(), Output.size(), Delimiter);
     Check(Before.size() == After.size(), "as many records out as in");

@@ -13,7 +13,8 @@ void Check(bool Condition, const char* What) {
 
 lists::TConvertOptions ConvertOptionsOfByte(std::uint8_t Byte) {
   lists::TConvertOptions Options;
-  Options.Delimiter = ";,\t|"[Byte % 4];
+  if (Byte % 4 != 0)
+    Options.Delimiter = ";,\t|"[Byte % 4];
   Options.Header = (Byte & 4) == 0;
   if (Byte & 8)
     Options.Columns = {"1", "2", "3"};

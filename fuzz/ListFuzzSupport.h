@@ -16,7 +16,8 @@ namespace norvalto::fuzz {
 // Aborts, saying which promise broke, unless Condition holds.
 void Check(bool Condition, const char* What);
 
-// The delimiter (bits 0-1), whether the first row is a header (bit 2),
+// The delimiter (bits 0-1: detected from the list, ',', TAB or '|'),
+// whether the first row is a header (bit 2),
 // whether the columns are given by number (bit 3) and, when bits 4-7 are not
 // all zero, a small read size, which puts block ends inside records, quotes,
 // CR LF and the BOM.
