@@ -264,8 +264,17 @@ void TConverter::RefuseCodesAsHeader(const TListRow& Header) const {
 
 // A branch column that is also the bank's or the account's, as columns
 // given for a list of Belgian or Austrian accounts may have it: no code of
-// those, and no code at all for a country that has branch codes.
+// those, and no code at all for a country that has branch codes. Bank,
+// account and country columns that are one would compose IBANs of the wrong
+// codes, however the columns were given (1,2,ABI with ABI the first).
 void TConverter::FindSharedBranch() {
+  const std::size_t Parts[] = {FColumns[BankSlot], FColumns[AccountSlot], FColumns[CountrySlot]};
+  for (std::size_t I = 0; I < std::size(Parts); ++I)
+    for (std::size_t J = I + 1; J < std::size(Parts); ++J)
+      if (Parts[I] != NoColumn && Parts[I] == Parts[J])
+        throw EConvertError(Format(Tr("column {column} is given twice: bank, branch, account and country each need "
+                                      "a column of their own"),
+                                   Parts[I] + 1));
   const std::size_t Branch = FColumns[BranchSlot];
   FBranchShared = Branch != NoColumn && (Branch == FColumns[BankSlot] || Branch == FColumns[AccountSlot]);
 }

@@ -266,6 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"3", "4", "1"},
                     "line 1: the first row has codes under the bank and account columns (5428, 123456), not their "
                     "names: give --no-header for a list without a header"},
+        // One column for two parts, by number and by name.
+        TRefusedRow{"OneColumnForBankAndAccount", "ABI;CAB;CONTO\n05428;11101;1\n", {"1", "2", "ABI"},
+                    "column 1 is given twice: bank, branch, account and country each need a column of their own"},
         // The header is looked for in the first ten rows only.
         TRefusedRow{"HeaderTooLow", std::string(10 * 2, 'x').replace(1, 19, "\nx\nx\nx\nx\nx\nx\nx\nx\nx\n") +
                                         "ABI;CAB;CONTO\n",
