@@ -29,11 +29,13 @@ constexpr std::size_t RecordLimit = std::size_t{16} << 20;
 // of a read, so that every read size gives the same output.
 constexpr std::size_t EncodingSample = 4096;
 
+// The delimiters a list is read with when none is given, in this order.
+constexpr std::array<char, 4> Candidates = {';', ',', '\t', '|'};
+
 // The delimiter of a first line: the most frequent of ; , TAB | outside
 // quotes, ";" when none is there. Nothing while the line may go on past
 // Text (Whole: Text is all the input).
 std::optional<char> DetectDelimiter(std::string_view Text, bool Whole) {
-  constexpr std::array<char, 4> Candidates = {';', ',', '\t', '|'};
   std::array<std::size_t, 4> Counts{};
   bool Quoted = false;
   bool LineEnded = false;
@@ -93,7 +95,6 @@ struct THeaderDelimiter {
 };
 
 THeaderDelimiter DelimiterOfHeader(std::string_view Text, bool Whole) {
-  constexpr std::array<char, 4> Candidates = {';', ',', '\t', '|'};
   std::size_t Start = 0;
   for (int Line = 0; Line < 10; ++Line) {
     if (Start >= Text.size())

@@ -59,6 +59,10 @@ bool IsScientific(std::string_view Text) {
   return Digits() && At == Text.size();
 }
 
+bool AllDigits(std::string_view Text) {
+  return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; });
+}
+
 bool AllZeros(std::string_view Code) {
   return !Code.empty() && std::all_of(Code.begin(), Code.end(), [](char C) { return C == '0'; });
 }
@@ -93,7 +97,7 @@ public:
 private:
   bool ReadRow(TListRow& Row);
   void FindHeader();
-  void FindSharedBranch();
+  void CheckPartColumns();
   void RefuseCodesAsHeader(const TListRow& Header) const;
   bool ResolveColumns(const TListRow& Header, std::string& Missing);
   void ResolveGivenColumns(std::size_t Width);
@@ -213,7 +217,7 @@ void TConverter::FindHeader() {
       std::string Missing;
       if (ResolveColumns(Row, Missing)) {
         RefuseCodesAsHeader(Row);
-        FindSharedBranch();
+        CheckPartColumns();
         FWidth = Row.CellCount;
         FLaidOutFor = NoColumn;
         FInPlace = FIbanAt != NoColumn && FErrorAt != NoColumn && FNoteAt != NoColumn;
@@ -245,18 +249,15 @@ void TConverter::FindHeader() {
 // holds; one with codes under the bank and account columns is an account,
 // which would be left without its IBAN: the list has no header.
 void TConverter::RefuseCodesAsHeader(const TListRow& Header) const {
-  const auto IsNumber = [](std::string_view Text) {
-    return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; });
-  };
   if (FOptions.Columns.empty() || !std::all_of(FOptions.Columns.begin(), FOptions.Columns.end(),
-                                               [&](const std::string& Column) { return IsNumber(Column); }))
+                                               [](const std::string& Column) { return AllDigits(Column); }))
     return;
   const std::size_t Bank = FColumns[BankSlot];
   const std::size_t Account = FColumns[AccountSlot];
   const auto Code = [&](std::size_t Column) {
     return Column < Header.CellCount ? TrimBlanks(Header.Cells[Column].Text) : std::string_view{};
   };
-  if (IsNumber(Code(Bank)) && IsNumber(Code(Account)))
+  if (AllDigits(Code(Bank)) && AllDigits(Code(Account)))
     throw EConvertError(Format(Tr("line {number}: the first row has codes under the bank and account columns "
                                   "({bank}, {account}), not their names: give --no-header for a list without a header"),
                                Header.Number, Code(Bank), Code(Account)));
@@ -267,7 +268,7 @@ void TConverter::RefuseCodesAsHeader(const TListRow& Header) const {
 // those, and no code at all for a country that has branch codes. Bank,
 // account and country columns that are one would compose IBANs of the wrong
 // codes, however the columns were given (1,2,ABI with ABI the first).
-void TConverter::FindSharedBranch() {
+void TConverter::CheckPartColumns() {
   const std::size_t Parts[] = {FColumns[BankSlot], FColumns[AccountSlot], FColumns[CountrySlot]};
   for (std::size_t I = 0; I < std::size(Parts); ++I)
     for (std::size_t J = I + 1; J < std::size(Parts); ++J)
@@ -286,12 +287,12 @@ void TConverter::StartWithoutHeader(const TListRow& First) {
   } else {
     for (std::size_t Slot = 0; Slot < FOptions.Columns.size() && Slot < SlotCount; ++Slot) {
       const std::string& Spec = FOptions.Columns[Slot];
-      if (Spec.empty() || !std::all_of(Spec.begin(), Spec.end(), [](char C) { return C >= '0' && C <= '9'; }))
+      if (!AllDigits(Spec))
         throw EConvertError(Format(Tr("--columns names '{name}', but without a header columns go by number"), Spec));
       FColumns[Slot] = std::stoul(Spec) - 1;
     }
   }
-  FindSharedBranch();
+  CheckPartColumns();
   // The first row sets the width the added columns follow.
   FWidth = First.CellCount;
   FLaidOutFor = NoColumn;
