@@ -123,4 +123,8 @@ char detail::ItalianCin(std::string_view Bank, std::string_view Branch, std::str
   return CinLetter(Sum, Bank, Branch, Account);
 }
 
+char detail::ItalianCinOfJoinedCodes(const char* Codes) {
+  return static_cast<char>('A' + static_cast<std::uint16_t>(WeighPart<0>({Codes, 22})) % 26);
+}
+
 } // namespace norvalto

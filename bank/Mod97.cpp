@@ -177,6 +177,40 @@ bool CarryThrough(std::uint64_t& Number, std::string_view Text) {
   return true;
 }
 
+bool ItalianCheckRemainder(std::string_view Bban, std::string_view Country, unsigned& Remainder) {
+  const auto Letter = [](char C) { return static_cast<unsigned>(static_cast<unsigned char>(C)) - 'A'; };
+  if (Bban.size() != 23 || Letter(Bban[0]) > 25u || Country.size() != 2 || Letter(Country[0]) > 25u ||
+      Letter(Country[1]) > 25u)
+    return CheckTextRemainder(Bban, Country, Remainder);
+  std::uint64_t Number = Letter(Bban[0]) + 10;
+  std::uint32_t First = 0, Second = 0, Last = 0;
+  if (ReadEightDigits(Bban.data() + 1, 0, First) && ReadEightDigits(Bban.data() + 9, 0, Second) &&
+      ReadEightDigits(Bban.data() + 15, 2, Last)) {
+    Number = Number * PowersOf10[8] + First;
+    Number = Number % 97 * PowersOf10[8] + Second;
+    Number = Number % 97 * PowersOf10[6] + Last;
+  } else {
+    // An account with letters: seven characters at a time add at most
+    // fourteen digits to a number below 97.
+    for (std::size_t At = 1; At < Bban.size(); At += 7) {
+      Number %= 97;
+      for (std::size_t I = At; I < At + 7 && I < Bban.size(); ++I) {
+        const auto C = static_cast<unsigned>(static_cast<unsigned char>(Bban[I]));
+        if (C - '0' <= 9u)
+          Number = Number * 10 + (C - '0');
+        else if (C - 'A' <= 25u)
+          Number = Number * 100 + (C - 'A' + 10);
+        else
+          return false;
+      }
+    }
+  }
+  // Two letters and "00": six digits.
+  Number = Number % 97 * 1'000'000 + ((Letter(Country[0]) + 10) * 100 + Letter(Country[1]) + 10) * 100;
+  Remainder = static_cast<unsigned>(Number % 97);
+  return true;
+}
+
 } // namespace detail
 
 // Piecewise MOD 97: at most nine characters are cut at a time and read behind

@@ -11,6 +11,7 @@
 #include "lists/ColumnNames.h"
 #include "lists/CsvConvert.h"
 #include "lists/CsvReader.h"
+#include "lists/CsvWriter.h"
 
 #include "ListFuzzSupport.h"
 
@@ -137,9 +138,19 @@ char DelimiterOf(const char* Text, std::size_t Length, const TConvertOptions& Op
   return Delimiter;
 }
 
-// Converts the list; true when it is refused as not CSV.
-bool Convert(const char* Text, std::size_t Length, const TConvertOptions& Options, std::string& Output) {
-  TMemoryRun Run = RunInMemory({Text, Length}, [&](std::FILE* In, std::FILE* Out) { ConvertCsv(In, Out, Options); });
+// Converts the list; true when it is refused as not CSV. InFull: every line
+// split into cells and read in full, none written from its bytes.
+bool Convert(const char* Text, std::size_t Length, const TConvertOptions& Options, std::string& Output,
+             bool InFull = false) {
+  TMemoryRun Run = RunInMemory({Text, Length}, [&](std::FILE* In, std::FILE* Out) {
+    if (!InFull) {
+      ConvertCsv(In, Out, Options);
+      return;
+    }
+    TCsvReader Reader(In, Options.Delimiter, Options.ReadSize, {}, 0, false);
+    TCsvWriter Writer(Out, Reader.Delimiter(), Reader.Bom());
+    ConvertList(Reader, Writer, Options);
+  });
   Output = Run.Refused ? std::string() : std::move(Run.Output);
   return Run.Refused;
 }
@@ -180,6 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
   std::string Output;
   const bool Refused = Convert(Text, Length, Options, Output);
+  std::string InFull;
+  Check(Convert(Text, Length, Options, InFull, true) == Refused && InFull == Output,
+        "lines written from their bytes as the full reading writes them");
   if (Options.ReadSize != TConvertOptions().ReadSize) {
     std::string Whole;
     TConvertOptions InOneBlock = Options;

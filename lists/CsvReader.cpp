@@ -10,12 +10,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace norvalto::lists {
 
@@ -141,6 +146,33 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
   return Cr ? Cr : Limit;
 }
 
+// The first CR or LF in [Begin, End), or End, when no quote comes before
+// it; nullptr when one does.
+const char* LineEndWithoutQuote(const char* Begin, const char* End) {
+#ifdef __SSE2__
+  // Sixteen bytes at a time: one look finds the line end and any quote.
+  const __m128i Lf = _mm_set1_epi8('\n');
+  const __m128i Cr = _mm_set1_epi8('\r');
+  const __m128i Quote = _mm_set1_epi8('"');
+  for (; End - Begin >= 16; Begin += 16) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Begin));
+    const __m128i Found =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Lf), _mm_cmpeq_epi8(Bytes, Cr)), _mm_cmpeq_epi8(Bytes, Quote));
+    if (const int Mask = _mm_movemask_epi8(Found)) {
+      const char* At = Begin + std::countr_zero(static_cast<unsigned>(Mask));
+      return *At == '"' ? nullptr : At;
+    }
+  }
+  for (; Begin != End; ++Begin)
+    if (*Begin == '\n' || *Begin == '\r' || *Begin == '"')
+      return *Begin == '"' ? nullptr : Begin;
+  return End;
+#else
+  const char* Eol = FirstLineEnd(Begin, End);
+  return std::memchr(Begin, '"', static_cast<std::size_t>(Eol - Begin)) ? nullptr : Eol;
+#endif
+}
+
 bool IsCsvSpace(char C, char Delimiter) { return (C == ' ' || C == '\t') && C != Delimiter; }
 
 // Text into To, in the storage To already has: a row's cells are about as
@@ -230,6 +262,7 @@ struct TCsvReader::TState {
   bool QuoteFreeScan = true;
   const char* FirstNul = nullptr;
   std::size_t SepLength = 0;  // a "sep=X" line waiting to be given
+  std::size_t PeekedEnd = 0;  // where the line PeekPlainLine gave ends, with its line end
 
   std::string Raw; // the current record's bytes from earlier blocks
   std::uint64_t RecordLine = 1;
@@ -438,6 +471,36 @@ std::string_view TCsvReader::Bom() const { return FState->Bom; }
 std::uint64_t TCsvReader::BytesRead() const { return FState->Read; }
 std::uint64_t TCsvReader::TotalBytes() const { return FState->Total; }
 TTextEncoding TCsvReader::TextEncoding() const { return FState->Encoding; }
+
+// The line Next() would split without libcsv, told from where it stands
+// in the block; none across the end of a block, which Next() joins.
+bool TCsvReader::PeekPlainLine(TPlainLine& Line) {
+  TState& S = *FState;
+  if (!S.QuoteFreeScan || S.Finished || S.SepLength || S.Pos == S.End || !S.Raw.empty() || S.Pos != S.RecordStart)
+    return false;
+  const char* Block = S.Block.data();
+  const char* P = Block + S.Pos;
+  const char* Stop = Block + S.End;
+  const char* Eol = LineEndWithoutQuote(P, Stop);
+  if (!Eol || Eol == Stop)
+    return false;
+  const char* PieceEnd = Eol + 1;
+  if (*Eol == '\r' && PieceEnd != Stop && *PieceEnd == '\n')
+    ++PieceEnd;
+  if (P <= S.FirstNul && S.FirstNul < PieceEnd)
+    return false;
+  Line.Bytes = {P, static_cast<std::size_t>(Eol - P)};
+  Line.LineEnd = {Eol, static_cast<std::size_t>(PieceEnd - Eol)};
+  Line.Delimiter = S.Delimiter;
+  S.PeekedEnd = static_cast<std::size_t>(PieceEnd - Block);
+  return true;
+}
+
+void TCsvReader::SkipPlainLine() {
+  TState& S = *FState;
+  S.Pos = S.RecordStart = S.PeekedEnd;
+  S.RecordLine = ++S.Line;
+}
 
 // The block is cut into pieces that end at a line end (CR, LF or CR LF):
 // only there can a record end. libcsv reads each piece; when it ends a record

@@ -98,6 +98,15 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
   FlushIfFull();
 }
 
+// Its own delimiter only: a plain cell is written as it is unless the
+// delimiter is a letter or digit.
+bool TCsvWriter::WritesPlainLines(char Delimiter) const { return Delimiter == FDelimiter && FPlainNeedsNoCare; }
+
+void TCsvWriter::WritePlainLine(const TPlainLine& Line, std::string_view Added) {
+  FBuffer.append(Line.Bytes).append(Added).append(Line.LineEnd);
+  FlushIfFull();
+}
+
 void TCsvWriter::WritePassthrough(const TListRow& Source) {
   FBuffer.append(Source.Raw).append(Source.LineEnd);
   FlushIfFull();

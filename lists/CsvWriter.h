@@ -24,6 +24,8 @@ public:
   void Write(const TListRow& Source, std::span<const TOutputCell> Cells) override;
   void WritePassthrough(const TListRow& Source) override;
   void SetTextEncoding(TTextEncoding Encoding) override;
+  bool WritesPlainLines(char Delimiter) const override;
+  void WritePlainLine(const TPlainLine& Line, std::string_view Added) override;
   // Flushes what is buffered into Out; the caller closes it.
   void Finish() override;
 

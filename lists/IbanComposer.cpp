@@ -25,15 +25,15 @@ struct TByteTable {
   std::array<bool, 256> Digit{};
   std::array<bool, 256> DigitOrLetter{};
   std::array<char, 256> Upper{};
-  // Digits and upper-case letters but E: a code that needs no reading.
-  std::array<bool, 256> PlainDigitOrLetter{};
+  // Digits and upper-case letters: a code that needs no reading.
+  std::array<bool, 256> DigitOrUpper{};
   constexpr TByteTable() {
     for (std::size_t B = 0; B < 256; ++B) {
       const bool IsDigit = B >= '0' && B <= '9';
       const bool IsLetter = (B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z');
       Digit[B] = IsDigit;
       DigitOrLetter[B] = IsDigit || IsLetter;
-      PlainDigitOrLetter[B] = IsDigit || (B >= 'A' && B <= 'Z' && B != 'E');
+      DigitOrUpper[B] = IsDigit || (B >= 'A' && B <= 'Z');
       Upper[B] = static_cast<char>(IsLetter ? B & ~std::size_t{0x20} : B);
     }
   }
@@ -203,7 +203,7 @@ bool ReadPlainPart(const TAccountPart& Part, std::string_view Text, std::string&
   if (Text.empty() || Text.size() > Part.Width || (!Account && Text.size() != Part.Width))
     return false;
   const std::array<bool, 256>& Allowed =
-      Part.Characters == TCharacters::DigitsAndLetters ? Bytes.PlainDigitOrLetter : Bytes.Digit;
+      Part.Characters == TCharacters::DigitsAndLetters ? Bytes.DigitOrUpper : Bytes.Digit;
   // Only a bank or branch code of zeros is refused; an account of zeros is read.
   bool NotZero = Account;
   if (!AllDigits(Text, NotZero)) {

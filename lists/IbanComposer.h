@@ -53,8 +53,8 @@ std::optional<std::string> NormalisePart(const TAccountPart& Part, std::string_v
 
 // The common case of NormalisePart, read without trimming or messages: Text
 // is the part's code as it stands, of digits (and upper-case letters where
-// the part may hold them, but no E, which may be a spreadsheet's exponent),
-// at most the part's width, and a bank or branch code at its full width and
+// the part may hold them: with no sign, comma or point an E is no
+// spreadsheet's exponent), at most the part's width, and a bank or branch code at its full width and
 // not all zeros. Writes the padded code into Out and returns true; false
 // (Out undefined) for anything else, which NormalisePart and the checks
 // around it must read.

@@ -9,9 +9,11 @@
 
 #include <norvalto/BankClass.h>
 #include <norvalto/Countries.h>
+#include <norvalto/ItalianIban.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace norvalto::lists {
@@ -96,6 +98,10 @@ public:
 
 private:
   bool ReadRow(TListRow& Row);
+  void CountRow();
+  bool TakesPlainLines() const;
+  void ConvertPlainLines();
+  bool ConvertPlainLine(const TPlainLine& Line);
   void FindHeader();
   void CheckPartColumns();
   void RefuseCodesAsHeader(const TListRow& Header) const;
@@ -139,17 +145,96 @@ private:
   std::size_t FLaidOutFor = NoColumn;
   std::array<std::size_t, 3> FAddedAt{};
   TConvertSummary FSummary;
+  // Plain lines (TPlainLine) are converted from their bytes: once the
+  // columns are known, whether the list and the writer allow it.
+  bool FPlainLines = false;
+  // The delimiter and the three added cells of a plain line: ";IBAN;;".
+  std::array<char, 1 + ItalianIbanLength + 2> FPlainAdded{};
 };
 
 bool TConverter::ReadRow(TListRow& Row) {
   if (!FReader.Next(Row))
     return false;
+  CountRow();
+  return true;
+}
+
+void TConverter::CountRow() {
   if (++FRowsSeen % ConvertCheckEvery == 0) {
     if (FCancel && FCancel->load(std::memory_order_relaxed))
       throw EConvertCancelled();
     if (FProgress)
       FProgress->Update(FReader.BytesRead(), FSummary.RowsRead);
   }
+}
+
+// Nearly every row of an Italian list is a plain line whose codes need no
+// reading (lists/IbanComposer.h, ReadPlainCode) and which gets its IBAN and
+// nothing else: the line is written as it came with ";IBAN;;" after it, as
+// WriteLaidOut would write it, without being split into cells. That needs
+// the added columns right after the header's, the country the same for
+// every row, and the ABI, CAB and account in columns of their own.
+bool TConverter::TakesPlainLines() const {
+  return !FInPlace && FWidth != NoColumn && FColumns[CountrySlot] == NoColumn &&
+         FDefaultCountry->Check == TNationalCheck::ItalianCin && FDefaultCountry->Width(TPartRole::Bank) == 5 &&
+         FDefaultCountry->Width(TPartRole::Branch) == 5 && FDefaultCountry->Width(TPartRole::Account) == 12 &&
+         FColumns[BankSlot] < FWidth &&
+         FColumns[BranchSlot] < FWidth && FColumns[AccountSlot] < FWidth && !FBranchShared;
+}
+
+void TConverter::ConvertPlainLines() {
+  TPlainLine Line;
+  if (!FReader.PeekPlainLine(Line))
+    return;
+  if (!FWriter.WritesPlainLines(Line.Delimiter)) {
+    FPlainLines = false;
+    return;
+  }
+  for (bool Peeked = true; Peeked && ConvertPlainLine(Line); Peeked = FReader.PeekPlainLine(Line)) {
+    FReader.SkipPlainLine();
+    CountRow();
+  }
+}
+
+// Writes Line with its IBAN, when it has the header's cells, no more and no
+// fewer, and plain codes; false, with nothing written, for a line that
+// needs the full reading of ConvertRow.
+bool TConverter::ConvertPlainLine(const TPlainLine& Line) {
+  std::string_view Parts[3];
+  const std::size_t Columns[3] = {FColumns[BankSlot], FColumns[BranchSlot], FColumns[AccountSlot]};
+  const char* Field = Line.Bytes.data();
+  const char* const Stop = Field + Line.Bytes.size();
+  for (std::size_t Column = 0;; ++Column) {
+    const auto* Next = static_cast<const char*>(std::memchr(Field, Line.Delimiter, static_cast<std::size_t>(Stop - Field)));
+    const char* End = Next ? Next : Stop;
+    for (std::size_t Part = 0; Part < 3; ++Part)
+      if (Columns[Part] == Column)
+        Parts[Part] = {Field, static_cast<std::size_t>(End - Field)};
+    if (!Next) {
+      if (Column + 1 != FWidth)
+        return false;
+      break;
+    }
+    if (Column + 1 == FWidth)
+      return false;
+    Field = Next + 1;
+  }
+  // The codes ReadPlainPart reads: ABI and CAB of five digits, not all
+  // zeros, and an account of up to twelve digits and capitals, padded with
+  // zeros. ComposeItalianIban refuses any other character.
+  const std::string_view Bank = Parts[0], Branch = Parts[1], Account = Parts[2];
+  if (Bank.size() != 5 || Branch.size() != 5 || Account.empty() || Account.size() > 12 || Bank == "00000" ||
+      Branch == "00000")
+    return false;
+  char Padded[12];
+  std::memset(Padded, '0', sizeof Padded);
+  std::memcpy(Padded + sizeof Padded - Account.size(), Account.data(), Account.size());
+  if (!ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, {Padded, sizeof Padded}, FPlainAdded.data() + 1))
+    return false;
+  FPlainAdded[0] = FPlainAdded[FPlainAdded.size() - 2] = FPlainAdded[FPlainAdded.size() - 1] = Line.Delimiter;
+  FWriter.WritePlainLine(Line, {FPlainAdded.data(), FPlainAdded.size()});
+  ++FSummary.RowsRead;
+  ++FSummary.IbansWritten;
   return true;
 }
 
@@ -474,8 +559,13 @@ TConvertSummary TConverter::Run() {
   if (FOptions.Header) {
     FindHeader();
     Started = FWidth != NoColumn;
+    FPlainLines = Started && TakesPlainLines();
   }
-  while (ReadRow(Row)) {
+  for (;;) {
+    if (Started && FPlainLines)
+      ConvertPlainLines();
+    if (!ReadRow(Row))
+      break;
     if (Row.Kind == TListRowKind::Passthrough) {
       FWriter.WritePassthrough(Row);
       continue;
@@ -483,6 +573,7 @@ TConvertSummary TConverter::Run() {
     if (!Started) {
       StartWithoutHeader(Row);
       Started = true;
+      FPlainLines = TakesPlainLines();
     }
     if (IsBlankRow(Row)) {
       // A row of empty cells, as a spreadsheet saves an empty line: kept as it is.

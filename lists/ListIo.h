@@ -96,11 +96,24 @@ struct TListRow {
   }
 };
 
+// A record that is one line of raw bytes with no quote, as nearly every line
+// of a CSV list is: its cells are its bytes split at Delimiter, as they stand.
+struct TPlainLine {
+  std::string_view Bytes;   // without the line end
+  std::string_view LineEnd; // "\r\n", "\n" or "\r"
+  char Delimiter = ';';
+};
+
 class TListReader {
 public:
   virtual ~TListReader() = default;
   // The next row into Row (its storage is reused); false after the last.
   virtual bool Next(TListRow& Row) = 0;
+  // The next row as a plain line, left unread: SkipPlainLine() passes it,
+  // Next() reads it as a row. False when the next row is anything else, or
+  // the format has no raw lines. The line's bytes last until the next call.
+  virtual bool PeekPlainLine(TPlainLine& /*Line*/) { return false; }
+  virtual void SkipPlainLine() {}
   virtual std::uint64_t BytesRead() const = 0;
   virtual std::uint64_t TotalBytes() const { return 0; }
   // The encoding of the cells' bytes; a reader that decodes its input (UTF-16,
@@ -133,6 +146,13 @@ public:
   // unchanged (CSV) writes it in the input's encoding, told here before the
   // first row. A writer that encodes the whole output itself ignores it.
   virtual void SetTextEncoding(TTextEncoding /*Encoding*/) {}
+  // Whether WritePlainLine can write a plain line read with Delimiter, with
+  // its cells as they stand; false for a writer that has no raw lines.
+  virtual bool WritesPlainLines(char /*Delimiter*/) const { return false; }
+  // Writes Line's bytes, then Added (the delimiter and the new cells, put
+  // together by the caller, plain ASCII with no need of quotes), then its
+  // line end: what Write() writes for that row.
+  virtual void WritePlainLine(const TPlainLine& /*Line*/, std::string_view /*Added*/) {}
   // Completes the output; throws std::runtime_error when it cannot.
   virtual void Finish() = 0;
 };

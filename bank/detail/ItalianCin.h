@@ -14,4 +14,8 @@ namespace norvalto::detail {
 // weighed. The letter is 'A' plus the 16-bit sum modulo 26.
 char ItalianCin(std::string_view Bank, std::string_view Branch, std::string_view Account);
 
+// The same for ABI, CAB and account already joined, 22 characters at Codes
+// (an even length: every character weighs), by the tables alone.
+char ItalianCinOfJoinedCodes(const char* Codes);
+
 } // namespace norvalto::detail

@@ -1,4 +1,5 @@
 #include <norvalto/BankClass.h>
+#include <norvalto/ItalianIban.h>
 
 #include "ExpectThrowMsg.h"
 #include "BankTestSupport.h"
@@ -164,6 +165,56 @@ TEST(ItalianIbanCheck, AgreesWithTheCheckOfTheConvertedText) {
     ASSERT_EQ(Result, "IT" + Mod97CheckDigits(TIBAN::ConvertAlphaChar(Expected + "IT00")) + Expected)
         << Codes[0] << "/" << Codes[1] << "/" << Codes[2];
   }
+}
+
+// The IBAN straight from the codes is the components' IBAN, for Italy and
+// San Marino, codes of digits (three words read at once) and of letters.
+TEST(ComposeItalianIban, AgreesWithTheComponents) {
+  TComponent Form(nullptr);
+  TCustomBBAN* Accounts[] = {new TItalianBBAN(&Form), new TSanMarinoBBAN(&Form)};
+  auto* Iban = new TIBAN(&Form);
+  unsigned Seed = 4321;
+  auto Next = [&Seed] { return Seed = Seed * 1103515245u + 12345u, (Seed >> 16) & 0x7FFF; };
+  for (int Case = 0; Case < 2000; ++Case) {
+    TCustomBBAN& Account = *Accounts[Case % 2];
+    const auto Code = [&](std::size_t Length, std::string_view Alphabet) {
+      std::string Text;
+      for (std::size_t I = 0; I < Length; ++I)
+        Text += Alphabet[Next() % Alphabet.size()];
+      return Text;
+    };
+    const std::string Bank = Code(5, "0123456789"), Branch = Code(5, "0123456789");
+    const std::string Number = Code(12, Case % 3 == 0 ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789");
+    Account.SetBank(Bank);
+    Account.SetBranch(Branch);
+    Account.SetAccount(Number);
+    Iban->SetDomesticBBAN(&Account);
+    char Composed[ItalianIbanLength];
+    ASSERT_TRUE(ComposeItalianIban(Account.GetCountryCode(), Bank, Branch, Number, Composed));
+    ASSERT_EQ(std::string_view(Composed, sizeof Composed), Iban->GetIban()) << Bank << "/" << Branch << "/" << Number;
+  }
+}
+
+// Anything but the codes as the components hold them is left to them.
+TEST(ComposeItalianIban, RefusesCodesNotReadYet) {
+  struct TRow {
+    const char* Country;
+    const char* Bank;
+    const char* Branch;
+    const char* Account;
+  };
+  for (const TRow& Row : {TRow{"FR", "05428", "11101", "000000123456"}, TRow{"it", "05428", "11101", "000000123456"},
+                          TRow{"IT", "5428", "11101", "000000123456"}, TRow{"IT", "05428", "11101", "123456"},
+                          TRow{"IT", "0542A", "11101", "000000123456"}, TRow{"IT", "05428", "1110 ", "000000123456"},
+                          TRow{"IT", "05428", "11101", "00000012345a"}, TRow{"IT", "05428", "11101", "00000012345-"},
+                          TRow{"IT", "05428", "11101", "0000001234567"}}) {
+    char Composed[ItalianIbanLength];
+    EXPECT_FALSE(ComposeItalianIban(Row.Country, Row.Bank, Row.Branch, Row.Account, Composed))
+        << Row.Country << "/" << Row.Bank << "/" << Row.Branch << "/" << Row.Account;
+  }
+  char Composed[ItalianIbanLength];
+  ASSERT_TRUE(ComposeItalianIban("IT", "05428", "11101", "000000123456", Composed));
+  EXPECT_EQ(std::string_view(Composed, sizeof Composed), "IT60X0542811101000000123456");
 }
 
 // A character the check text cannot hold fails after the BBAN was read: the

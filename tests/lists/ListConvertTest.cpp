@@ -2,13 +2,16 @@
 // row a list in, the list out, and the counts.
 #include "lists/CsvConvert.h"
 #include "lists/CsvReader.h"
+#include "lists/CsvWriter.h"
 #include "lists/ListFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,7 +26,10 @@ struct TResult {
   std::string Refused;
 };
 
-TResult Convert(std::string Input, const TConvertOptions& Options = {}, const std::atomic<bool>* Cancel = nullptr) {
+// PlainLines false: every line is split into cells and read in full, none
+// written from its bytes (TPlainLine), nor split without libcsv.
+TResult ConvertOnce(std::string Input, const TConvertOptions& Options, const std::atomic<bool>* Cancel,
+                    bool PlainLines) {
   Input.push_back('\0'); // fmemopen wants one byte at least
   std::FILE* In = fmemopen(Input.data(), Input.size() == 1 ? 1 : Input.size() - 1, "rb");
   if (Input.size() == 1)
@@ -33,7 +39,13 @@ TResult Convert(std::string Input, const TConvertOptions& Options = {}, const st
   std::FILE* Out = open_memstream(&Written, &Size);
   TResult Result;
   try {
-    Result.Summary = ConvertCsv(In, Out, Options, nullptr, Cancel);
+    if (PlainLines) {
+      Result.Summary = ConvertCsv(In, Out, Options, nullptr, Cancel);
+    } else {
+      TCsvReader Reader(In, Options.Delimiter, Options.ReadSize, {}, 0, false);
+      TCsvWriter Writer(Out, Reader.Delimiter(), Reader.Bom());
+      Result.Summary = ConvertList(Reader, Writer, Options, nullptr, Cancel);
+    }
   } catch (const std::exception& E) {
     Result.Refused = E.what();
   }
@@ -41,6 +53,22 @@ TResult Convert(std::string Input, const TConvertOptions& Options = {}, const st
   std::fclose(Out);
   Result.Out.assign(Written, Size);
   std::free(Written);
+  return Result;
+}
+
+// Every list of these tests is converted both ways, and the two must agree:
+// the lines written from their bytes as the full reading writes them.
+TResult Convert(const std::string& Input, const TConvertOptions& Options = {},
+                const std::atomic<bool>* Cancel = nullptr) {
+  TResult Result = ConvertOnce(Input, Options, Cancel, true);
+  const TResult Full = ConvertOnce(Input, Options, Cancel, false);
+  EXPECT_EQ(Result.Out, Full.Out) << "written from the lines' bytes, against the full reading";
+  EXPECT_EQ(Result.Refused, Full.Refused);
+  EXPECT_EQ(Result.Summary.RowsRead, Full.Summary.RowsRead);
+  EXPECT_EQ(Result.Summary.IbansWritten, Full.Summary.IbansWritten);
+  EXPECT_EQ(Result.Summary.RowsWithErrors, Full.Summary.RowsWithErrors);
+  EXPECT_EQ(Result.Summary.RowsWithNotes, Full.Summary.RowsWithNotes);
+  EXPECT_EQ(Result.Summary.FirstErrors, Full.Summary.FirstErrors);
   return Result;
 }
 
@@ -186,6 +214,79 @@ INSTANTIATE_TEST_SUITE_P(
                  "Clienti 2024;;;Aggiornato a mano;x;y;z\nABI;CAB;CONTO;IBAN;ERRORE;NOTA\n05428;11101;123456;" +
                      Iban + ";;\n",
                  0}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Nearly every line is written from its bytes with its IBAN after them;
+// every line at the edge of that (a code to complete, trim or refuse, a row
+// short or long, a quote, each line end, the end of a read) must come out as
+// the full reading writes it, which Convert checks, under every option that
+// turns the plain lines off or changes what they hold.
+struct TPlainLineRow {
+  const char* Name;
+  std::string Country;
+  std::optional<char> Delimiter;
+  bool Header;
+  std::uint64_t Ibans;
+};
+
+void PrintTo(const TPlainLineRow& Row, std::ostream* Os) { *Os << Row.Name; }
+
+class PlainLines : public ::testing::TestWithParam<TPlainLineRow> {};
+
+TEST_P(PlainLines, ComeOutAsTheFullReadingWritesThem) {
+  const TPlainLineRow& Row = GetParam();
+  const char D = Row.Delimiter.value_or(';');
+  std::string Lines = "a;05428;11101;123456\r\n"
+                      "b;5428;11101;123456\r\n"
+                      "c;05428;11101; 123456\r\n"
+                      "d;00000;11101;123456\r\n"
+                      "e;05428;11101;1234567890123\r\n"
+                      "f;05428;11101;abc123\r\n"
+                      "g;05428;11101;ABCDEFGHIJKL\r\n"
+                      "h;05428;11101\r\n"
+                      "i;05428;11101;123456;x\r\n"
+                      "j;05428;11101;12+456\r\n"
+                      "k;0542A;11101;123456\r\n"
+                      ";;;\r\n"
+                      "l;05428;11101;000000000000\n"
+                      "m;05428;00000;9\r"
+                      "n;05428;11101;\"123456\"\r\n"
+                      "o;05428;11101;1E+05\r\n"
+                      "p;05428;11101;12E456";
+  std::replace(Lines.begin(), Lines.end(), ';', D);
+  const std::string Header = std::string("Nome;ABI;CAB;CONTO\r\n").replace(4, 1, 1, D).replace(8, 1, 1, D).replace(12, 1, 1, D);
+  const std::string Input = Row.Header ? Header + Lines : Lines;
+  TConvertOptions Options;
+  Options.Country = Row.Country;
+  Options.Delimiter = Row.Delimiter;
+  Options.Header = Row.Header;
+  if (!Row.Header)
+    Options.Columns = {"2", "3", "4"};
+  for (const std::size_t ReadSize : {std::size_t{1} << 20, std::size_t{7}, std::size_t{23}}) {
+    SCOPED_TRACE(ReadSize);
+    Options.ReadSize = ReadSize;
+    const TResult Result = Convert(Input, Options);
+    EXPECT_EQ(Result.Refused, "");
+    EXPECT_EQ(Result.Summary.IbansWritten, Row.Ibans);
+    // Run again on its own output, in place.
+    const TResult Again = Convert(Result.Out, Options);
+    EXPECT_EQ(Again.Summary.IbansWritten, Row.Ibans);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PlainLines,
+    ::testing::Values(
+        // IBANs for a b c f g i l n p; errors for d e h j k m o.
+        TPlainLineRow{"Italian", "IT", std::nullopt, true, 9}, TPlainLineRow{"Sammarinese", "SM", std::nullopt, true, 9},
+        TPlainLineRow{"WithoutHeader", "IT", std::nullopt, false, 9},
+        TPlainLineRow{"Comma", "IT", ',', true, 9}, TPlainLineRow{"Tab", "IT", '\t', true, 9},
+        // A delimiter that an IBAN may hold: its cells need quotes.
+        TPlainLineRow{"LetterDelimiter", "IT", 'X', true, 9},
+        // No plain lines for another country's accounts: every row read in
+        // full. IBANs for a b c d f i m n p (zeros are codes there; g and l
+        // are longer than a French account).
+        TPlainLineRow{"French", "FR", std::nullopt, true, 9}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Rules, ConvertingTheOutputAgainChangesNothing) {
