@@ -1,6 +1,7 @@
 // The Italian check character (CIN): the weight tables, the SSE2 weighing of
 // up to 32 digits at once, and the scalar weighing of any text.
 #include "detail/ItalianCin.h"
+#include "detail/Mod97.h"
 #include "detail/TextCopy.h"
 
 #include <array>
@@ -59,36 +60,49 @@ template <std::size_t Parity> std::size_t WeighPart(std::string_view Part) {
 // weighs 0 and 5 to 9 weigh 2 more (the odd table: 1 0 5 7 9 13 15 17 19 21).
 // The text is padded with "0" to 32 characters, sixteen weighed at a time;
 // a padding "0" weighs 1 in an odd position, which is taken off again.
+// Sixteen digits (0 to 9, not characters), the first in an odd position:
+// the sums of their weights, in the two 64-bit halves.
+__m128i WeighSixteenDigits(__m128i Digits) {
+  const __m128i OddPlaces = _mm_set1_epi16(0x00FF); // odd positions counting from 1: even indexes
+  const __m128i Odd = _mm_and_si128(Digits, OddPlaces);
+  const __m128i FiveUp = _mm_and_si128(_mm_cmpgt_epi8(Odd, _mm_set1_epi8(4)), _mm_set1_epi8(2));
+  const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(Odd, _mm_set1_epi8(1)), _mm_set1_epi8(3));
+  // Odd places: 2d + 1, +2 for 5 to 9, -3 for 1 (0 to 21, so no byte wraps).
+  const __m128i OddWeights =
+      _mm_sub_epi8(_mm_add_epi8(_mm_add_epi8(_mm_add_epi8(Odd, Odd), _mm_and_si128(OddPlaces, _mm_set1_epi8(1))),
+                                FiveUp),
+                   _mm_and_si128(One, OddPlaces));
+  const __m128i EvenWeights = _mm_andnot_si128(OddPlaces, Digits);
+  return _mm_sad_epu8(_mm_add_epi8(OddWeights, EvenWeights), _mm_setzero_si128());
+}
+
+// Sixteen characters at P less '0', and a bit set in NotDigits for each that
+// is no digit.
+__m128i LoadDigits(const char* P, int& NotDigits) {
+  const __m128i Digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P)), _mm_set1_epi8('0'));
+  NotDigits |= _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Digits, _mm_set1_epi8(9)), Digits)) ^ 0xFFFF;
+  return Digits;
+}
+
+std::size_t SumOfHalves(__m128i Sums) {
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(Sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(Sums, Sums)));
+}
+
 bool WeighDigits(std::string_view Bank, std::string_view Branch, std::string_view Account, std::size_t& Sum) {
   using detail::CopyShortText;
   alignas(16) char Padded[32];
   std::memset(Padded, '0', sizeof Padded);
   const auto Length =
       static_cast<std::size_t>(CopyShortText(CopyShortText(CopyShortText(Padded, Bank), Branch), Account) - Padded);
-  const __m128i OddPlaces = _mm_set1_epi16(0x00FF); // odd positions counting from 1: even indexes
   __m128i Weights = _mm_setzero_si128();
   int NotDigits = 0;
-  for (std::size_t At = 0; At < sizeof Padded; At += 16) {
-    const __m128i Digits =
-        _mm_sub_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(Padded + At)), _mm_set1_epi8('0'));
-    NotDigits |= _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(Digits, _mm_set1_epi8(9)), Digits)) ^ 0xFFFF;
-    const __m128i Odd = _mm_and_si128(Digits, OddPlaces);
-    const __m128i FiveUp = _mm_and_si128(_mm_cmpgt_epi8(Odd, _mm_set1_epi8(4)), _mm_set1_epi8(2));
-    const __m128i One = _mm_and_si128(_mm_cmpeq_epi8(Odd, _mm_set1_epi8(1)), _mm_set1_epi8(3));
-    // Odd places: 2d + 1, +2 for 5 to 9, -3 for 1 (0 to 21, so no byte wraps).
-    const __m128i OddWeights =
-        _mm_sub_epi8(_mm_add_epi8(_mm_add_epi8(_mm_add_epi8(Odd, Odd), _mm_and_si128(OddPlaces, _mm_set1_epi8(1))),
-                                  FiveUp),
-                     _mm_and_si128(One, OddPlaces));
-    const __m128i EvenWeights = _mm_andnot_si128(OddPlaces, Digits);
-    Weights = _mm_add_epi64(Weights, _mm_sad_epu8(_mm_add_epi8(OddWeights, EvenWeights), _mm_setzero_si128()));
-  }
+  for (std::size_t At = 0; At < sizeof Padded; At += 16)
+    Weights = _mm_add_epi64(Weights, WeighSixteenDigits(LoadDigits(Padded + At, NotDigits)));
   if (NotDigits != 0)
     return false;
-  const auto Total = static_cast<std::size_t>(_mm_cvtsi128_si64(Weights)) +
-                     static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(Weights, Weights)));
   const std::size_t OddPadding = (sizeof Padded - Length + (Length % 2 == 0 ? 1 : 0)) / 2;
-  Sum = Total - OddPadding;
+  Sum = SumOfHalves(Weights) - OddPadding;
   return true;
 }
 #endif
@@ -121,6 +135,44 @@ char detail::ItalianCin(std::string_view Bank, std::string_view Branch, std::str
     Length += Part.size();
   }
   return CinLetter(Sum, Bank, Branch, Account);
+}
+
+bool detail::ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Digits) {
+#ifdef __SSE2__
+  // The codes and ten "0"s: the padding weighs 1 in each of its five odd
+  // positions, and is multiplied by 0 in the number.
+  alignas(16) char Padded[32];
+  std::memset(Padded, '0', sizeof Padded);
+  std::memcpy(Padded, Codes, 22);
+  // The place of each digit in the number, as its power of 10 modulo 97.
+  alignas(16) static constexpr std::array<std::uint16_t, 32> Places = [] {
+    std::array<std::uint16_t, 32> P{};
+    for (std::size_t I = 0; I < 22; ++I)
+      P[I] = PowersOf10Mod97[21 - I];
+    return P;
+  }();
+  int NotDigits = 0;
+  const __m128i Zero = _mm_setzero_si128();
+  __m128i Weights = Zero;
+  __m128i Sums = Zero;
+  for (std::size_t At = 0; At < sizeof Padded; At += 16) {
+    const __m128i Sixteen = LoadDigits(Padded + At, NotDigits);
+    Weights = _mm_add_epi64(Weights, WeighSixteenDigits(Sixteen));
+    const auto* Powers = reinterpret_cast<const __m128i*>(Places.data() + At);
+    Sums = _mm_add_epi32(Sums, _mm_madd_epi16(_mm_unpacklo_epi8(Sixteen, Zero), _mm_load_si128(Powers)));
+    Sums = _mm_add_epi32(Sums, _mm_madd_epi16(_mm_unpackhi_epi8(Sixteen, Zero), _mm_load_si128(Powers + 1)));
+  }
+  if (NotDigits != 0)
+    return false;
+  Cin = static_cast<char>('A' + static_cast<std::uint16_t>(SumOfHalves(Weights) - 5) % 26);
+  Sums = _mm_add_epi32(Sums, _mm_shuffle_epi32(Sums, _MM_SHUFFLE(1, 0, 3, 2)));
+  Sums = _mm_add_epi32(Sums, _mm_shuffle_epi32(Sums, _MM_SHUFFLE(2, 3, 0, 1)));
+  Digits = static_cast<unsigned>(_mm_cvtsi128_si32(Sums));
+  return true;
+#else
+  (void)Codes, (void)Cin, (void)Digits;
+  return false;
+#endif
 }
 
 char detail::ItalianCinOfJoinedCodes(const char* Codes) {

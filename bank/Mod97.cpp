@@ -74,17 +74,6 @@ constexpr std::array<std::uint32_t, 9> PowersOf10 = {1, 10, 100, 1'000, 10'000, 
 // Reduced before it can pass 10^16, so one more letter still fits in 64 bits.
 constexpr std::uint64_t ReduceAt = 10'000'000'000'000'000;
 
-// 10^N modulo 97, for N from 0 to 32.
-constexpr std::array<std::uint16_t, 33> PowersOf10Mod97 = [] {
-  std::array<std::uint16_t, 33> Powers{};
-  unsigned Power = 1;
-  for (std::uint16_t& P : Powers) {
-    P = static_cast<std::uint16_t>(Power);
-    Power = Power * 10 % 97;
-  }
-  return Powers;
-}();
-
 #ifdef __SSE2__
 // The number that Text, at most 32 characters, writes, modulo 97 but not yet
 // reduced (below 2^16), when Text is all decimal digits; false otherwise,
@@ -98,7 +87,7 @@ bool TryDigitsMod97Unreduced(std::string_view Text, unsigned& Value) {
   alignas(16) static constexpr std::array<std::uint16_t, 32> Powers = [] {
     std::array<std::uint16_t, 32> P{};
     for (std::size_t I = 0; I < 32; ++I)
-      P[I] = PowersOf10Mod97[31 - I];
+      P[I] = detail::PowersOf10Mod97[31 - I];
     return P;
   }();
   const __m128i Zero = _mm_setzero_si128();
@@ -149,7 +138,7 @@ bool CarryThrough(std::uint64_t& Number, std::string_view Text) {
 #ifdef __SSE2__
       // The usual end of a BBAN: its last digits, all at once.
       if (unsigned Tail = 0; Left <= 32 && TryDigitsMod97Unreduced(std::string_view(P, Left), Tail)) {
-        Number = Number % 97 * PowersOf10Mod97[Left] + Tail;
+        Number = Number % 97 * detail::PowersOf10Mod97[Left] + Tail;
         return true;
       }
 #endif
@@ -190,20 +179,30 @@ bool ItalianCheckRemainder(std::string_view Bban, std::string_view Country, unsi
     Number = Number % 97 * PowersOf10[8] + Second;
     Number = Number % 97 * PowersOf10[6] + Last;
   } else {
-    // An account with letters: seven characters at a time add at most
-    // fourteen digits to a number below 97.
-    for (std::size_t At = 1; At < Bban.size(); At += 7) {
-      Number %= 97;
-      for (std::size_t I = At; I < At + 7 && I < Bban.size(); ++I) {
-        const auto C = static_cast<unsigned>(static_cast<unsigned char>(Bban[I]));
-        if (C - '0' <= 9u)
-          Number = Number * 10 + (C - '0');
-        else if (C - 'A' <= 25u)
-          Number = Number * 100 + (C - 'A' + 10);
-        else
-          return false;
-      }
+    // An account with letters: each character's number times 10 to the
+    // power of the digits that follow it in the text, a digit's one and a
+    // letter's two, from the last character back. A character that is
+    // neither has no digits.
+    static constexpr auto Characters = [] {
+      std::array<std::array<std::uint8_t, 256>, 2> Table{}; // its digits, its number
+      for (unsigned C = '0'; C <= '9'; ++C)
+        Table[0][C] = 1, Table[1][C] = static_cast<std::uint8_t>(C - '0');
+      for (unsigned C = 'A'; C <= 'Z'; ++C)
+        Table[0][C] = 2, Table[1][C] = static_cast<std::uint8_t>(C - 'A' + 10);
+      return Table;
+    }();
+    const auto* Text = reinterpret_cast<const unsigned char*>(Bban.data());
+    unsigned Place = 0;
+    unsigned Sum = 0; // at most 22 x 35 x 96
+    bool Unread = false;
+    for (std::size_t I = Bban.size() - 1; I > 0; --I) {
+      Sum += unsigned{Characters[1][Text[I]]} * PowersOf10Mod97[Place];
+      Place += Characters[0][Text[I]];
+      Unread |= Characters[0][Text[I]] == 0;
     }
+    if (Unread)
+      return false;
+    Number = Number * PowersOf10Mod97[Place] + Sum;
   }
   // Two letters and "00": six digits.
   Number = Number % 97 * 1'000'000 + ((Letter(Country[0]) + 10) * 100 + Letter(Country[1]) + 10) * 100;

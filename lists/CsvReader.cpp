@@ -146,31 +146,64 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
   return Cr ? Cr : Limit;
 }
 
-// The first CR or LF in [Begin, End), or End, when no quote comes before
-// it; nullptr when one does.
-const char* LineEndWithoutQuote(const char* Begin, const char* End) {
+// The plain line at Begin (TPlainLine): the first CR or LF before End, with
+// the cells' ends in Line; nullptr at a quote before it, at more than
+// MaxPlainCells cells, or when there is no line end before End. The bytes up
+// to 15 past End may be read.
+const char* ScanPlainLine(const char* Begin, const char* End, TPlainLine& Line) {
+  std::size_t Cells = 0;
+  const auto EndCell = [&](const char* At) {
+    if (Cells == MaxPlainCells)
+      return false;
+    Line.CellEnds[Cells++] = static_cast<std::uint32_t>(At - Begin);
+    return true;
+  };
 #ifdef __SSE2__
-  // Sixteen bytes at a time: one look finds the line end and any quote.
+  // Sixteen bytes at a time: one look finds the line end, any quote, and
+  // the delimiters before them.
   const __m128i Lf = _mm_set1_epi8('\n');
   const __m128i Cr = _mm_set1_epi8('\r');
   const __m128i Quote = _mm_set1_epi8('"');
-  for (; End - Begin >= 16; Begin += 16) {
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Begin));
+  const __m128i Delimiter = _mm_set1_epi8(Line.Delimiter);
+  for (const char* At = Begin; At < End; At += 16) {
+    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
     const __m128i Found =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Lf), _mm_cmpeq_epi8(Bytes, Cr)), _mm_cmpeq_epi8(Bytes, Quote));
-    if (const int Mask = _mm_movemask_epi8(Found)) {
-      const char* At = Begin + std::countr_zero(static_cast<unsigned>(Mask));
-      return *At == '"' ? nullptr : At;
+    auto Ends = static_cast<unsigned>(_mm_movemask_epi8(Found));
+    auto Delimiters = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Delimiter)));
+    if (End - At < 16) {
+      const unsigned Within = (1u << (End - At)) - 1;
+      Ends &= Within;
+      Delimiters &= Within;
+    }
+    if (Ends != 0)
+      Delimiters &= (1u << std::countr_zero(Ends)) - 1; // those before the end
+    for (; Delimiters != 0; Delimiters &= Delimiters - 1)
+      if (!EndCell(At + std::countr_zero(Delimiters)))
+        return nullptr;
+    if (Ends != 0) {
+      const char* Eol = At + std::countr_zero(Ends);
+      if (*Eol == '"' || !EndCell(Eol))
+        return nullptr;
+      Line.Cells = Cells;
+      return Eol;
     }
   }
-  for (; Begin != End; ++Begin)
-    if (*Begin == '\n' || *Begin == '\r' || *Begin == '"')
-      return *Begin == '"' ? nullptr : Begin;
-  return End;
 #else
-  const char* Eol = FirstLineEnd(Begin, End);
-  return std::memchr(Begin, '"', static_cast<std::size_t>(Eol - Begin)) ? nullptr : Eol;
+  for (const char* At = Begin; At != End; ++At) {
+    if (*At == '"')
+      return nullptr;
+    if (*At == '\n' || *At == '\r') {
+      if (!EndCell(At))
+        return nullptr;
+      Line.Cells = Cells;
+      return At;
+    }
+    if (*At == Line.Delimiter && !EndCell(At))
+      return nullptr;
+  }
 #endif
+  return nullptr;
 }
 
 bool IsCsvSpace(char C, char Delimiter) { return (C == ' ' || C == '\t') && C != Delimiter; }
@@ -440,6 +473,7 @@ TCsvReader::TCsvReader(std::FILE* In, std::optional<char> Delimiter, std::size_t
          (Text.size() >= 5 && DetectDelimiter(Text, false) && DelimiterOfHeader(Text, false).Decided)))
       break;
   }
+  S.Block.resize(S.Block.size() + PlainLineSlack); // never filled: no read goes past the size it had
   std::string_view Text(S.Block.data(), S.Length);
   if (Text.substr(0, Utf8Bom.size()) == Utf8Bom) {
     S.Bom = Utf8Bom;
@@ -481,8 +515,9 @@ bool TCsvReader::PeekPlainLine(TPlainLine& Line) {
   const char* Block = S.Block.data();
   const char* P = Block + S.Pos;
   const char* Stop = Block + S.End;
-  const char* Eol = LineEndWithoutQuote(P, Stop);
-  if (!Eol || Eol == Stop)
+  Line.Delimiter = S.Delimiter;
+  const char* Eol = ScanPlainLine(P, Stop, Line);
+  if (!Eol)
     return false;
   const char* PieceEnd = Eol + 1;
   if (*Eol == '\r' && PieceEnd != Stop && *PieceEnd == '\n')
@@ -491,7 +526,6 @@ bool TCsvReader::PeekPlainLine(TPlainLine& Line) {
     return false;
   Line.Bytes = {P, static_cast<std::size_t>(Eol - P)};
   Line.LineEnd = {Eol, static_cast<std::size_t>(PieceEnd - Eol)};
-  Line.Delimiter = S.Delimiter;
   S.PeekedEnd = static_cast<std::size_t>(PieceEnd - Block);
   return true;
 }

@@ -16,7 +16,8 @@ constexpr std::size_t OutputBlock = std::size_t{1} << 20;
 }
 
 TCsvWriter::TCsvWriter(std::FILE* Out, char Delimiter, std::string_view Bom)
-    : FOut(Out), FDelimiter(Delimiter), FNeedsQuotes{Delimiter, '"', '\r', '\n'}, FBuffer(Bom) {
+    : FOut(Out), FDelimiter(Delimiter), FNeedsQuotes{Delimiter, '"', '\r', '\n'} {
+  Append(Bom);
   for (char C : FNeedsQuotes)
     FSpecial[static_cast<unsigned char>(C)] = true;
   const char D = Delimiter;
@@ -33,11 +34,32 @@ void TCsvWriter::SetTextEncoding(TTextEncoding Encoding) {
     FSpecial[static_cast<unsigned char>(C)] = true;
 }
 
+// Every byte of the output passes through here: a copy after one check of
+// the room left. It grows to a block and a row, and beyond only for a row
+// longer than a block.
+void TCsvWriter::Append(std::string_view Text) {
+  if (FBuffer.size() - FUsed < Text.size())
+    Grow(Text.size());
+  if (!Text.empty())
+    std::memcpy(FBuffer.data() + FUsed, Text.data(), Text.size());
+  FUsed += Text.size();
+}
+
+void TCsvWriter::Append(char C) {
+  if (FBuffer.size() == FUsed)
+    Grow(1);
+  FBuffer[FUsed++] = C;
+}
+
+void TCsvWriter::Grow(std::size_t Size) {
+  FBuffer.resize(std::max({FBuffer.size() * 2, FUsed + Size, std::size_t{4096}}));
+}
+
 void TCsvWriter::AppendNew(std::string_view Text) {
   // Nearly every new cell (an IBAN, an empty error) is plain ASCII without a
   // delimiter: one look at each byte, and it is appended as it is.
   if (std::none_of(Text.begin(), Text.end(), [&](char C) { return FSpecial[static_cast<unsigned char>(C)]; })) {
-    FBuffer.append(Text);
+    Append(Text);
     return;
   }
   if (FEncoding == TTextEncoding::Windows1252 && !Text.empty()) {
@@ -46,16 +68,16 @@ void TCsvWriter::AppendNew(std::string_view Text) {
     Text = FEncoded;
   }
   if (Text.find_first_of(FNeedsQuotes) == std::string_view::npos) {
-    FBuffer.append(Text);
+    Append(Text);
     return;
   }
-  FBuffer += '"';
+  Append('"');
   for (char C : Text) {
     if (C == '"')
-      FBuffer += '"';
-    FBuffer += C;
+      Append('"');
+    Append(C);
   }
-  FBuffer += '"';
+  Append('"');
 }
 
 void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cells) {
@@ -69,17 +91,17 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
       ++First;
     if (First > 0) {
       const auto& Last = Source.RawCells[First - 1];
-      FBuffer.append(Source.Raw, 0, Last.first + Last.second);
+      Append(std::string_view(Source.Raw).substr(0, Last.first + Last.second));
     }
   }
   for (std::size_t I = First; I < Cells.size(); ++I) {
     if (I > 0)
-      FBuffer += FDelimiter;
+      Append(FDelimiter);
     const TOutputCell& Cell = Cells[I];
     switch (Cell.Source) {
     case TOutputCell::TSource::Input:
       if (HasRaw)
-        FBuffer.append(Source.RawCell(Cell.Index));
+        Append(Source.RawCell(Cell.Index));
       else
         AppendNew(Source.Cells[Cell.Index].Text);
       break;
@@ -87,14 +109,14 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
       if (Cell.Text.empty()) // most rows' error and note
         break;
       if (Cell.Plain && FPlainNeedsNoCare)
-        FBuffer.append(Cell.Text);
+        Append(Cell.Text);
       else
         AppendNew(Cell.Text);
       break;
     case TOutputCell::TSource::Empty: break;
     }
   }
-  FBuffer.append(Source.LineEnd);
+  Append(Source.LineEnd);
   FlushIfFull();
 }
 
@@ -103,24 +125,40 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
 bool TCsvWriter::WritesPlainLines(char Delimiter) const { return Delimiter == FDelimiter && FPlainNeedsNoCare; }
 
 void TCsvWriter::WritePlainLine(const TPlainLine& Line, std::string_view Added) {
-  FBuffer.append(Line.Bytes).append(Added).append(Line.LineEnd);
+  // One look at the room left for the whole row, and the slack the copies
+  // sixteen bytes at a time write past it.
+  const std::size_t Size = Line.Bytes.size() + Added.size() + Line.LineEnd.size();
+  if (FBuffer.size() - FUsed < Size + PlainLineSlack)
+    Grow(Size + PlainLineSlack);
+  char* Out = FBuffer.data() + FUsed;
+  const auto Copy = [&Out](std::string_view Text) {
+    for (std::size_t At = 0; At < Text.size(); At += PlainLineSlack)
+      std::memcpy(Out + At, Text.data() + At, PlainLineSlack);
+    Out += Text.size();
+  };
+  Copy(Line.Bytes);
+  Copy(Added);
+  for (char C : Line.LineEnd) // one or two bytes
+    *Out++ = C;
+  FUsed += Size;
   FlushIfFull();
 }
 
 void TCsvWriter::WritePassthrough(const TListRow& Source) {
-  FBuffer.append(Source.Raw).append(Source.LineEnd);
+  Append(Source.Raw);
+  Append(Source.LineEnd);
   FlushIfFull();
 }
 
 void TCsvWriter::FlushIfFull() {
-  if (FBuffer.size() >= OutputBlock)
+  if (FUsed >= OutputBlock)
     Finish();
 }
 
 void TCsvWriter::Finish() {
-  if (!FBuffer.empty() && std::fwrite(FBuffer.data(), 1, FBuffer.size(), FOut) != FBuffer.size())
+  if (FUsed > 0 && std::fwrite(FBuffer.data(), 1, FUsed, FOut) != FUsed)
     throw std::runtime_error(Format(Tr("cannot write the output: {reason}"), std::strerror(errno)));
-  FBuffer.clear();
+  FUsed = 0;
 }
 
 } // namespace norvalto::lists

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norvalto::lists {
 
@@ -30,6 +31,9 @@ public:
   void Finish() override;
 
 private:
+  void Append(std::string_view Text);
+  void Append(char C);
+  void Grow(std::size_t Size);
   void AppendNew(std::string_view Text);
   void FlushIfFull();
 
@@ -44,7 +48,9 @@ private:
   // A Plain cell (ASCII letters and digits) is written as it is unless the
   // delimiter is one of them.
   bool FPlainNeedsNoCare = true;
-  std::string FBuffer;
+  // The output not yet written: FUsed bytes of FBuffer.
+  std::vector<char> FBuffer;
+  std::size_t FUsed = 0;
 };
 
 } // namespace norvalto::lists

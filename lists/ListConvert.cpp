@@ -148,8 +148,10 @@ private:
   // Plain lines (TPlainLine) are converted from their bytes: once the
   // columns are known, whether the list and the writer allow it.
   bool FPlainLines = false;
-  // The delimiter and the three added cells of a plain line: ";IBAN;;".
-  std::array<char, 1 + ItalianIbanLength + 2> FPlainAdded{};
+  // The delimiter and the three added cells of a plain line: ";IBAN;;",
+  // and the slack WritePlainLine may read.
+  static constexpr std::size_t PlainAddedSize = 1 + ItalianIbanLength + 2;
+  std::array<char, PlainAddedSize + PlainLineSlack> FPlainAdded{};
 };
 
 bool TConverter::ReadRow(TListRow& Row) {
@@ -179,7 +181,7 @@ bool TConverter::TakesPlainLines() const {
          FDefaultCountry->Check == TNationalCheck::ItalianCin && FDefaultCountry->Width(TPartRole::Bank) == 5 &&
          FDefaultCountry->Width(TPartRole::Branch) == 5 && FDefaultCountry->Width(TPartRole::Account) == 12 &&
          FColumns[BankSlot] < FWidth &&
-         FColumns[BranchSlot] < FWidth && FColumns[AccountSlot] < FWidth && !FBranchShared;
+         FColumns[BranchSlot] < FWidth && FColumns[AccountSlot] < FWidth && !FBranchShared && FWidth <= MaxPlainCells;
 }
 
 void TConverter::ConvertPlainLines() {
@@ -200,29 +202,14 @@ void TConverter::ConvertPlainLines() {
 // fewer, and plain codes; false, with nothing written, for a line that
 // needs the full reading of ConvertRow.
 bool TConverter::ConvertPlainLine(const TPlainLine& Line) {
-  std::string_view Parts[3];
-  const std::size_t Columns[3] = {FColumns[BankSlot], FColumns[BranchSlot], FColumns[AccountSlot]};
-  const char* Field = Line.Bytes.data();
-  const char* const Stop = Field + Line.Bytes.size();
-  for (std::size_t Column = 0;; ++Column) {
-    const auto* Next = static_cast<const char*>(std::memchr(Field, Line.Delimiter, static_cast<std::size_t>(Stop - Field)));
-    const char* End = Next ? Next : Stop;
-    for (std::size_t Part = 0; Part < 3; ++Part)
-      if (Columns[Part] == Column)
-        Parts[Part] = {Field, static_cast<std::size_t>(End - Field)};
-    if (!Next) {
-      if (Column + 1 != FWidth)
-        return false;
-      break;
-    }
-    if (Column + 1 == FWidth)
-      return false;
-    Field = Next + 1;
-  }
+  if (Line.Cells != FWidth)
+    return false;
   // The codes ReadPlainPart reads: ABI and CAB of five digits, not all
   // zeros, and an account of up to twelve digits and capitals, padded with
   // zeros. ComposeItalianIban refuses any other character.
-  const std::string_view Bank = Parts[0], Branch = Parts[1], Account = Parts[2];
+  const std::string_view Bank = Line.Cell(FColumns[BankSlot]);
+  const std::string_view Branch = Line.Cell(FColumns[BranchSlot]);
+  const std::string_view Account = Line.Cell(FColumns[AccountSlot]);
   if (Bank.size() != 5 || Branch.size() != 5 || Account.empty() || Account.size() > 12 || Bank == "00000" ||
       Branch == "00000")
     return false;
@@ -231,8 +218,8 @@ bool TConverter::ConvertPlainLine(const TPlainLine& Line) {
   std::memcpy(Padded + sizeof Padded - Account.size(), Account.data(), Account.size());
   if (!ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, {Padded, sizeof Padded}, FPlainAdded.data() + 1))
     return false;
-  FPlainAdded[0] = FPlainAdded[FPlainAdded.size() - 2] = FPlainAdded[FPlainAdded.size() - 1] = Line.Delimiter;
-  FWriter.WritePlainLine(Line, {FPlainAdded.data(), FPlainAdded.size()});
+  FPlainAdded[0] = FPlainAdded[PlainAddedSize - 2] = FPlainAdded[PlainAddedSize - 1] = Line.Delimiter;
+  FWriter.WritePlainLine(Line, {FPlainAdded.data(), PlainAddedSize});
   ++FSummary.RowsRead;
   ++FSummary.IbansWritten;
   return true;

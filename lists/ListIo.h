@@ -39,6 +39,7 @@
 //   front end then renames the file into place, lists/OutputFile.h), and a
 //   writer destroyed without Finish() leaves nothing that counts.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -96,12 +97,25 @@ struct TListRow {
   }
 };
 
-// A record that is one line of raw bytes with no quote, as nearly every line
-// of a CSV list is: its cells are its bytes split at Delimiter, as they stand.
+// A record that is one line of raw bytes with no quote and at most
+// MaxPlainCells cells, as nearly every line of a CSV list is: its cells are
+// its bytes split at Delimiter, as they stand. The PlainLineSlack bytes after
+// Bytes may be read, whatever they hold, so that the line can be copied
+// sixteen bytes at a time.
+inline constexpr std::size_t PlainLineSlack = 16;
+inline constexpr std::size_t MaxPlainCells = 64;
+
 struct TPlainLine {
   std::string_view Bytes;   // without the line end
   std::string_view LineEnd; // "\r\n", "\n" or "\r"
   char Delimiter = ';';
+  std::size_t Cells = 0;
+  std::array<std::uint32_t, MaxPlainCells> CellEnds{}; // where each cell ends in Bytes
+
+  std::string_view Cell(std::size_t Index) const {
+    const std::size_t Start = Index == 0 ? 0 : CellEnds[Index - 1] + 1;
+    return Bytes.substr(Start, CellEnds[Index] - Start);
+  }
 };
 
 class TListReader {
@@ -150,8 +164,9 @@ public:
   // its cells as they stand; false for a writer that has no raw lines.
   virtual bool WritesPlainLines(char /*Delimiter*/) const { return false; }
   // Writes Line's bytes, then Added (the delimiter and the new cells, put
-  // together by the caller, plain ASCII with no need of quotes), then its
-  // line end: what Write() writes for that row.
+  // together by the caller, plain ASCII with no need of quotes, and followed
+  // by PlainLineSlack bytes that may be read), then its line end: what
+  // Write() writes for that row.
   virtual void WritePlainLine(const TPlainLine& /*Line*/, std::string_view /*Added*/) {}
   // Completes the output; throws std::runtime_error when it cannot.
   virtual void Finish() = 0;

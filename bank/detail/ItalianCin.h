@@ -18,4 +18,9 @@ char ItalianCin(std::string_view Bank, std::string_view Branch, std::string_view
 // (an even length: every character weighs), by the tables alone.
 char ItalianCinOfJoinedCodes(const char* Codes);
 
+// For the same 22 characters, when they are all digits: their CIN, and the
+// number they write modulo 97, not reduced (below 2^16), both from one look
+// at them (SSE2). False when one is no digit, and on machines without SSE2.
+bool ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Digits);
+
 } // namespace norvalto::detail

@@ -4,11 +4,23 @@
 // Mod97CheckDigits, is declared in <norvalto/BankClass.h>). Internal to the
 // engine: not installed.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace norvalto::detail {
+
+// 10^N modulo 97, for N from 0 to 44 (the digits of 22 letters).
+inline constexpr std::array<std::uint16_t, 45> PowersOf10Mod97 = [] {
+  std::array<std::uint16_t, 45> Powers{};
+  unsigned Power = 1;
+  for (std::uint16_t& P : Powers) {
+    P = static_cast<std::uint16_t>(Power);
+    Power = Power * 10 % 97;
+  }
+  return Powers;
+}();
 
 // The remainder modulo 97 of Digits, which must be decimal digits only. A
 // sign, blank, "$" or "0x" would be read by StrToInt64 as something other

@@ -252,7 +252,9 @@ TEST_P(PlainLines, ComeOutAsTheFullReadingWritesThem) {
                       "m;05428;00000;9\r"
                       "n;05428;11101;\"123456\"\r\n"
                       "o;05428;11101;1E+05\r\n"
-                      "p;05428;11101;12E456";
+                      "p;05428;11101;12E456\r\n"
+                      "q;05428;11101;123456" + std::string(70, ';') + "x\r\n"
+                      "r;05428;11101;123456789012";
   std::replace(Lines.begin(), Lines.end(), ';', D);
   const std::string Header = std::string("Nome;ABI;CAB;CONTO\r\n").replace(4, 1, 1, D).replace(8, 1, 1, D).replace(12, 1, 1, D);
   const std::string Input = Row.Header ? Header + Lines : Lines;
@@ -277,17 +279,31 @@ TEST_P(PlainLines, ComeOutAsTheFullReadingWritesThem) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, PlainLines,
     ::testing::Values(
-        // IBANs for a b c f g i l n p; errors for d e h j k m o.
-        TPlainLineRow{"Italian", "IT", std::nullopt, true, 9}, TPlainLineRow{"Sammarinese", "SM", std::nullopt, true, 9},
-        TPlainLineRow{"WithoutHeader", "IT", std::nullopt, false, 9},
-        TPlainLineRow{"Comma", "IT", ',', true, 9}, TPlainLineRow{"Tab", "IT", '\t', true, 9},
+        // IBANs for a b c f g i l n p q r; errors for d e h j k m o.
+        TPlainLineRow{"Italian", "IT", std::nullopt, true, 11}, TPlainLineRow{"Sammarinese", "SM", std::nullopt, true, 11},
+        TPlainLineRow{"WithoutHeader", "IT", std::nullopt, false, 11},
+        TPlainLineRow{"Comma", "IT", ',', true, 11}, TPlainLineRow{"Tab", "IT", '\t', true, 11},
         // A delimiter that an IBAN may hold: its cells need quotes.
-        TPlainLineRow{"LetterDelimiter", "IT", 'X', true, 9},
+        TPlainLineRow{"LetterDelimiter", "IT", 'X', true, 11},
         // No plain lines for another country's accounts: every row read in
-        // full. IBANs for a b c d f i m n p (zeros are codes there; g and l
-        // are longer than a French account).
-        TPlainLineRow{"French", "FR", std::nullopt, true, 9}),
+        // full. IBANs for a b c d f i m n p q (zeros are codes there; g, l
+        // and r are longer than a French account).
+        TPlainLineRow{"French", "FR", std::nullopt, true, 10}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A line is written from its bytes up to 64 cells; a wider list is read in
+// full, its codes in the last columns.
+TEST(PlainLines, OfWideListsComeOutAsTheFullReadingWritesThem) {
+  for (const std::size_t Width : {std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{80}}) {
+    SCOPED_TRACE(Width);
+    const std::string Filler(Width - 3, ';');
+    const std::string Input = Filler + "ABI;CAB;CONTO\n" + Filler + "05428;11101;123456\n" + Filler +
+                              "05428;11101;123456;x\n" + Filler + "05428;11101\n";
+    const TResult Result = Convert(Input);
+    EXPECT_EQ(Result.Summary.IbansWritten, 2u);
+    EXPECT_EQ(Result.Summary.RowsWithErrors, 1u);
+  }
+}
 
 TEST(Rules, ConvertingTheOutputAgainChangesNothing) {
   const std::string Input = "Clienti;;;;x\nABI;CAB;CONTO;NOME\n5428;11101;123456;a;b\n05428;1;\n";
