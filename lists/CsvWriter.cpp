@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace norvalto::lists {
 
@@ -38,21 +39,27 @@ void TCsvWriter::SetTextEncoding(TTextEncoding Encoding) {
 // the room left. It grows to a block and a row, and beyond only for a row
 // longer than a block.
 void TCsvWriter::Append(std::string_view Text) {
-  if (FBuffer.size() - FUsed < Text.size())
+  if (FSize - FUsed < Text.size())
     Grow(Text.size());
   if (!Text.empty())
-    std::memcpy(FBuffer.data() + FUsed, Text.data(), Text.size());
+    std::memcpy(FBuffer.get() + FUsed, Text.data(), Text.size());
   FUsed += Text.size();
 }
 
 void TCsvWriter::Append(char C) {
-  if (FBuffer.size() == FUsed)
+  if (FSize == FUsed)
     Grow(1);
   FBuffer[FUsed++] = C;
 }
 
+// Room for Size bytes more.
 void TCsvWriter::Grow(std::size_t Size) {
-  FBuffer.resize(std::max({FBuffer.size() * 2, FUsed + Size, std::size_t{4096}}));
+  const std::size_t NewSize = std::max({FSize * 2, FUsed + Size, std::size_t{4096}});
+  std::unique_ptr<char[]> Larger(new char[NewSize]);
+  if (FUsed > 0)
+    std::memcpy(Larger.get(), FBuffer.get(), FUsed);
+  FBuffer = std::move(Larger);
+  FSize = NewSize;
 }
 
 void TCsvWriter::AppendNew(std::string_view Text) {
@@ -128,9 +135,9 @@ void TCsvWriter::WritePlainLine(const TPlainLine& Line, std::string_view Added) 
   // One look at the room left for the whole row, and the slack the copies
   // sixteen bytes at a time write past it.
   const std::size_t Size = Line.Bytes.size() + Added.size() + Line.LineEnd.size();
-  if (FBuffer.size() - FUsed < Size + PlainLineSlack)
+  if (FSize - FUsed < Size + PlainLineSlack)
     Grow(Size + PlainLineSlack);
-  char* Out = FBuffer.data() + FUsed;
+  char* Out = FBuffer.get() + FUsed;
   const auto Copy = [&Out](std::string_view Text) {
     for (std::size_t At = 0; At < Text.size(); At += PlainLineSlack)
       std::memcpy(Out + At, Text.data() + At, PlainLineSlack);
@@ -156,7 +163,7 @@ void TCsvWriter::FlushIfFull() {
 }
 
 void TCsvWriter::Finish() {
-  if (FUsed > 0 && std::fwrite(FBuffer.data(), 1, FUsed, FOut) != FUsed)
+  if (FUsed > 0 && std::fwrite(FBuffer.get(), 1, FUsed, FOut) != FUsed)
     throw std::runtime_error(Format(Tr("cannot write the output: {reason}"), std::strerror(errno)));
   FUsed = 0;
 }

@@ -12,8 +12,8 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace norvalto::lists {
 
@@ -48,8 +48,9 @@ private:
   // A Plain cell (ASCII letters and digits) is written as it is unless the
   // delimiter is one of them.
   bool FPlainNeedsNoCare = true;
-  // The output not yet written: FUsed bytes of FBuffer.
-  std::vector<char> FBuffer;
+  // The output not yet written: FUsed bytes of FBuffer's FSize.
+  std::unique_ptr<char[]> FBuffer;
+  std::size_t FSize = 0;
   std::size_t FUsed = 0;
 };
 
