@@ -23,6 +23,9 @@ bool EightDigits(const char* P) {
   return (Chunk & HighNibbles) == Zeros && ((Chunk + 0x0606060606060606) & HighNibbles) == Zeros;
 }
 
+// The tens of a number below 1029, by a multiplication (see Mod97Of).
+unsigned TensOf(unsigned X) { return (X * 205) >> 11; }
+
 } // namespace
 
 bool ComposeItalianIban(std::string_view ACountry, std::string_view ABank, std::string_view ABranch,
@@ -43,8 +46,8 @@ bool ComposeItalianIban(std::string_view ACountry, std::string_view ABank, std::
     // The check text: the CIN as two digits, the codes' 22, the country's
     // letters as four and "00".
     const auto Letter = [](char C) { return static_cast<unsigned>(C - 'A' + 10); };
-    const unsigned Codes97 = (Letter(AIban[4]) * detail::PowersOf10Mod97[22] + Digits) % 97;
-    Remainder = (Codes97 * 1'000'000 + (Letter(ACountry[0]) * 100 + Letter(ACountry[1])) * 100) % 97;
+    const unsigned Codes97 = detail::Mod97Of(Letter(AIban[4]) * detail::PowersOf10Mod97[22] + Digits);
+    Remainder = detail::Mod97Of(Codes97 * 1'000'000 + (Letter(ACountry[0]) * 100 + Letter(ACountry[1])) * 100);
   } else {
     AIban[4] = detail::ItalianCinOfJoinedCodes(Codes);
     // A character of the account that is no digit or letter A..Z fails here.
@@ -53,8 +56,9 @@ bool ComposeItalianIban(std::string_view ACountry, std::string_view ABank, std::
   }
   AIban[0] = ACountry[0];
   AIban[1] = ACountry[1];
-  AIban[2] = static_cast<char>('0' + (98 - Remainder) / 10);
-  AIban[3] = static_cast<char>('0' + (98 - Remainder) % 10);
+  const unsigned Check = 98 - Remainder;
+  AIban[2] = static_cast<char>('0' + TensOf(Check));
+  AIban[3] = static_cast<char>('0' + Check - 10 * TensOf(Check));
   return true;
 }
 

@@ -204,9 +204,10 @@ bool ItalianCheckRemainder(std::string_view Bban, std::string_view Country, unsi
       return false;
     Number = Number * PowersOf10Mod97[Place] + Sum;
   }
-  // Two letters and "00": six digits.
-  Number = Number % 97 * 1'000'000 + ((Letter(Country[0]) + 10) * 100 + Letter(Country[1]) + 10) * 100;
-  Remainder = static_cast<unsigned>(Number % 97);
+  // Below 97 x 10^6 + 10^6 on either path, so 32 bits do. Two letters and
+  // "00": six digits.
+  const std::uint32_t Codes = Mod97Of(static_cast<std::uint32_t>(Number));
+  Remainder = Mod97Of(Codes * 1'000'000 + ((Letter(Country[0]) + 10) * 100 + Letter(Country[1]) + 10) * 100);
   return true;
 }
 

@@ -22,6 +22,13 @@ inline constexpr std::array<std::uint16_t, 45> PowersOf10Mod97 = [] {
   return Powers;
 }();
 
+// X modulo 97, for X below 2^31, by a multiplication: where GCC divides
+// instead, a division costs some twenty cycles (checked for every X).
+inline std::uint32_t Mod97Of(std::uint32_t X) {
+  const auto Quotient = static_cast<std::uint32_t>((std::uint64_t{X} * 2'833'792'856u) >> 38);
+  return X - Quotient * 97;
+}
+
 // The remainder modulo 97 of Digits, which must be decimal digits only. A
 // sign, blank, "$" or "0x" would be read by StrToInt64 as something other
 // than the account number and give a plainly wrong check, so an empty text
