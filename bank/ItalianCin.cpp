@@ -139,11 +139,12 @@ char detail::ItalianCin(std::string_view Bank, std::string_view Branch, std::str
 
 bool detail::ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Digits) {
 #ifdef __SSE2__
-  // The codes and ten "0"s: the padding weighs 1 in each of its five odd
-  // positions, and is multiplied by 0 in the number.
-  alignas(16) char Padded[32];
-  std::memset(Padded, '0', sizeof Padded);
-  std::memcpy(Padded, Codes, 22);
+  // The first sixteen codes, and the last six followed by ten zeros: read
+  // where they stand, as sixteen from the seventh shifted down by ten. The
+  // zeros weigh 1 in each of their five odd positions, and are multiplied
+  // by 0 in the number.
+  int NotDigits = 0;
+  const __m128i Codes16[2] = {LoadDigits(Codes, NotDigits), _mm_srli_si128(LoadDigits(Codes + 6, NotDigits), 10)};
   // The place of each digit in the number, as its power of 10 modulo 97.
   alignas(16) static constexpr std::array<std::uint16_t, 32> Places = [] {
     std::array<std::uint16_t, 32> P{};
@@ -151,14 +152,13 @@ bool detail::ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Di
       P[I] = PowersOf10Mod97[21 - I];
     return P;
   }();
-  int NotDigits = 0;
   const __m128i Zero = _mm_setzero_si128();
   __m128i Weights = Zero;
   __m128i Sums = Zero;
-  for (std::size_t At = 0; At < sizeof Padded; At += 16) {
-    const __m128i Sixteen = LoadDigits(Padded + At, NotDigits);
+  for (std::size_t Half = 0; Half < 2; ++Half) {
+    const __m128i Sixteen = Codes16[Half];
     Weights = _mm_add_epi64(Weights, WeighSixteenDigits(Sixteen));
-    const auto* Powers = reinterpret_cast<const __m128i*>(Places.data() + At);
+    const auto* Powers = reinterpret_cast<const __m128i*>(Places.data() + 16 * Half);
     Sums = _mm_add_epi32(Sums, _mm_madd_epi16(_mm_unpacklo_epi8(Sixteen, Zero), _mm_load_si128(Powers)));
     Sums = _mm_add_epi32(Sums, _mm_madd_epi16(_mm_unpackhi_epi8(Sixteen, Zero), _mm_load_si128(Powers + 1)));
   }

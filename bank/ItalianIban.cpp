@@ -31,16 +31,14 @@ unsigned TensOf(unsigned X) { return (X * 205) >> 11; }
 bool ComposeItalianIban(std::string_view ACountry, std::string_view ABank, std::string_view ABranch,
                         std::string_view AAccount, char* AIban) {
   if (ACountry.size() != 2 || !((ACountry[0] == 'I' && ACountry[1] == 'T') || (ACountry[0] == 'S' && ACountry[1] == 'M')) ||
-      ABank.size() != 5 || ABranch.size() != 5 || AAccount.size() != 12)
+      ABank.size() != 5 || ABranch.size() != 5 || AAccount.empty() || AAccount.size() > 12)
     return false;
   // Country, check digits, CIN, ABI, CAB, account.
   char* const Codes = AIban + 5;
   std::memcpy(Codes, ABank.data(), 5);
   std::memcpy(Codes + 5, ABranch.data(), 5);
-  std::memcpy(Codes + 10, AAccount.data(), 12);
-  // ABI and CAB, the first ten characters, in two words that overlap.
-  if (!EightDigits(Codes) || !EightDigits(Codes + 2))
-    return false;
+  std::memset(Codes + 10, '0', 12);
+  std::memcpy(Codes + 22 - AAccount.size(), AAccount.data(), AAccount.size());
   unsigned Remainder = 0;
   if (unsigned Digits = 0; detail::ItalianCinAndDigitsMod97(Codes, AIban[4], Digits)) {
     // The check text: the CIN as two digits, the codes' 22, the country's
@@ -49,6 +47,10 @@ bool ComposeItalianIban(std::string_view ACountry, std::string_view ABank, std::
     const unsigned Codes97 = detail::Mod97Of(Letter(AIban[4]) * detail::PowersOf10Mod97[22] + Digits);
     Remainder = detail::Mod97Of(Codes97 * 1'000'000 + (Letter(ACountry[0]) * 100 + Letter(ACountry[1])) * 100);
   } else {
+    // ABI and CAB, the first ten characters, in two words that overlap: the
+    // account may hold letters.
+    if (!EightDigits(Codes) || !EightDigits(Codes + 2))
+      return false;
     AIban[4] = detail::ItalianCinOfJoinedCodes(Codes);
     // A character of the account that is no digit or letter A..Z fails here.
     if (!detail::ItalianCheckRemainder({AIban + 4, 23}, ACountry, Remainder))

@@ -120,6 +120,11 @@ def main():
                         ("placed", "norvalto-cli convert -o file (fsync, rename)")]:
         print(f"{label:<48}{median(name):>8.3f}s{median(name, 1):>8.3f}s")
     print(f"ratio (CPU): {median('convert') / median('floor'):.2f} x the floor (goal: at most 2)")
+    # On a machine shared with others a run is only ever slowed down: the
+    # fastest runs show what each program itself costs.
+    fastest = {name: min(t[0] for t in times[name]) for name in ("floor", "convert")}
+    print(f"ratio of the fastest runs (CPU): {fastest['convert'] / fastest['floor']:.2f} "
+          f"({fastest['convert']:.3f}s against {fastest['floor']:.3f}s)")
     print(f"convert: {rows / median('convert'):,.0f} rows per CPU second")
     print(f"output checked against an independent computation: {checked:,} rows right")
 

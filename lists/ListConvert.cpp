@@ -205,18 +205,15 @@ bool TConverter::ConvertPlainLine(const TPlainLine& Line) {
   if (Line.Cells != FWidth)
     return false;
   // The codes ReadPlainPart reads: ABI and CAB of five digits, not all
-  // zeros, and an account of up to twelve digits and capitals, padded with
-  // zeros. ComposeItalianIban refuses any other character.
+  // zeros, and an account of up to twelve digits and capitals, which
+  // ComposeItalianIban completes with zeros; it refuses any other character.
   const std::string_view Bank = Line.Cell(FColumns[BankSlot]);
   const std::string_view Branch = Line.Cell(FColumns[BranchSlot]);
   const std::string_view Account = Line.Cell(FColumns[AccountSlot]);
   if (Bank.size() != 5 || Branch.size() != 5 || Account.empty() || Account.size() > 12 || Bank == "00000" ||
       Branch == "00000")
     return false;
-  char Padded[12];
-  std::memset(Padded, '0', sizeof Padded);
-  std::memcpy(Padded + sizeof Padded - Account.size(), Account.data(), Account.size());
-  if (!ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, {Padded, sizeof Padded}, FPlainAdded.data() + 1))
+  if (!ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, Account, FPlainAdded.data() + 1))
     return false;
   FPlainAdded[0] = FPlainAdded[PlainAddedSize - 2] = FPlainAdded[PlainAddedSize - 1] = Line.Delimiter;
   FWriter.WritePlainLine(Line, {FPlainAdded.data(), PlainAddedSize});

@@ -204,7 +204,7 @@ TEST(ComposeItalianIban, RefusesCodesNotReadYet) {
     const char* Account;
   };
   for (const TRow& Row : {TRow{"FR", "05428", "11101", "000000123456"}, TRow{"it", "05428", "11101", "000000123456"},
-                          TRow{"IT", "5428", "11101", "000000123456"}, TRow{"IT", "05428", "11101", "123456"},
+                          TRow{"IT", "5428", "11101", "000000123456"}, TRow{"IT", "05428", "11101", ""},
                           TRow{"IT", "0542A", "11101", "000000123456"}, TRow{"IT", "05428", "1110 ", "000000123456"},
                           TRow{"IT", "05428", "11101", "00000012345a"}, TRow{"IT", "05428", "11101", "00000012345-"},
                           TRow{"IT", "05428", "11101", "0000001234567"}}) {
@@ -212,9 +212,12 @@ TEST(ComposeItalianIban, RefusesCodesNotReadYet) {
     EXPECT_FALSE(ComposeItalianIban(Row.Country, Row.Bank, Row.Branch, Row.Account, Composed))
         << Row.Country << "/" << Row.Bank << "/" << Row.Branch << "/" << Row.Account;
   }
-  char Composed[ItalianIbanLength];
-  ASSERT_TRUE(ComposeItalianIban("IT", "05428", "11101", "000000123456", Composed));
-  EXPECT_EQ(std::string_view(Composed, sizeof Composed), "IT60X0542811101000000123456");
+  // A short account is completed with zeros, as the window completes it.
+  for (const char* Account : {"000000123456", "123456"}) {
+    char Composed[ItalianIbanLength];
+    ASSERT_TRUE(ComposeItalianIban("IT", "05428", "11101", Account, Composed));
+    EXPECT_EQ(std::string_view(Composed, sizeof Composed), "IT60X0542811101000000123456");
+  }
 }
 
 // A character the check text cannot hold fails after the BBAN was read: the
