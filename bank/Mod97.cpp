@@ -175,9 +175,10 @@ bool ItalianCheckRemainder(std::string_view Bban, std::string_view Country, unsi
   std::uint32_t First = 0, Second = 0, Last = 0;
   if (ReadEightDigits(Bban.data() + 1, 0, First) && ReadEightDigits(Bban.data() + 9, 0, Second) &&
       ReadEightDigits(Bban.data() + 15, 2, Last)) {
-    Number = Number * PowersOf10[8] + First;
-    Number = Number % 97 * PowersOf10[8] + Second;
-    Number = Number % 97 * PowersOf10[6] + Last;
+    // Each remainder times 10^8 modulo 97 rather than 10^8: below 2^31.
+    Number = Mod97Of(static_cast<std::uint32_t>(Number) * PowersOf10Mod97[8] + First);
+    Number = Mod97Of(static_cast<std::uint32_t>(Number) * PowersOf10Mod97[8] + Second);
+    Number = static_cast<std::uint32_t>(Number) * PowersOf10Mod97[6] + Last;
   } else {
     // An account with letters: each character's number times 10 to the
     // power of the digits that follow it in the text, a digit's one and a

@@ -190,6 +190,42 @@ const char* ScanPlainLine(const char* Begin, const char* End, TPlainLine& Line) 
     }
   }
 #else
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time (the page's engine has no SSE2): the high bit of
+    // each byte that is the character looked for, exactly, with no carry
+    // from one byte into the next.
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7F;
+    const auto Bytes = [](char C) { return std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(C); };
+    const auto Equal = [&](std::uint64_t Word, std::uint64_t Pattern) {
+      const std::uint64_t X = Word ^ Pattern;
+      return ~(((X & Low7) + Low7) | X | Low7);
+    };
+    const std::uint64_t Lf = Bytes('\n'), Cr = Bytes('\r'), Quote = Bytes('"'), Delimiter = Bytes(Line.Delimiter);
+    for (const char* At = Begin; At < End; At += 8) {
+      std::uint64_t Word;
+      std::memcpy(&Word, At, 8);
+      std::uint64_t Ends = Equal(Word, Lf) | Equal(Word, Cr) | Equal(Word, Quote);
+      std::uint64_t Delimiters = Equal(Word, Delimiter);
+      if (End - At < 8) {
+        const std::uint64_t Within = (std::uint64_t{1} << (8 * (End - At))) - 1;
+        Ends &= Within;
+        Delimiters &= Within;
+      }
+      if (Ends != 0)
+        Delimiters &= (std::uint64_t{1} << std::countr_zero(Ends)) - 1; // those before the end
+      for (; Delimiters != 0; Delimiters &= Delimiters - 1)
+        if (!EndCell(At + std::countr_zero(Delimiters) / 8))
+          return nullptr;
+      if (Ends != 0) {
+        const char* Eol = At + std::countr_zero(Ends) / 8;
+        if (*Eol == '"' || !EndCell(Eol))
+          return nullptr;
+        Line.Cells = Cells;
+        return Eol;
+      }
+    }
+    return nullptr;
+  }
   for (const char* At = Begin; At != End; ++At) {
     if (*At == '"')
       return nullptr;
