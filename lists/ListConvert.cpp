@@ -101,7 +101,7 @@ private:
   void CountRow();
   bool TakesPlainLines() const;
   void ConvertPlainLines();
-  bool ConvertPlainLine(const TPlainLine& Line);
+  bool ComposePlainLine(const TPlainLine& Line);
   void FindHeader();
   void CheckPartColumns();
   void RefuseCodesAsHeader(const TListRow& Header) const;
@@ -171,7 +171,7 @@ void TConverter::CountRow() {
 }
 
 // Nearly every row of an Italian list is a plain line whose codes need no
-// reading (lists/IbanComposer.h, ReadPlainCode) and which gets its IBAN and
+// reading (lists/IbanComposer.h, ReadPlainPart) and which gets its IBAN and
 // nothing else: the line is written as it came with ";IBAN;;" after it, as
 // WriteLaidOut would write it, without being split into cells. That needs
 // the added columns right after the header's, the country the same for
@@ -192,16 +192,21 @@ void TConverter::ConvertPlainLines() {
     FPlainLines = false;
     return;
   }
-  for (bool Peeked = true; Peeked && ConvertPlainLine(Line); Peeked = FReader.PeekPlainLine(Line)) {
+  for (bool Peeked = true; Peeked && ComposePlainLine(Line); Peeked = FReader.PeekPlainLine(Line)) {
+    // As ReadRow and ConvertRow do it: the row is read and counted (a
+    // cancelled run stops here, before writing it), then written.
     FReader.SkipPlainLine();
     CountRow();
+    FWriter.WritePlainLine(Line, {FPlainAdded.data(), PlainAddedSize});
+    ++FSummary.RowsRead;
+    ++FSummary.IbansWritten;
   }
 }
 
-// Writes Line with its IBAN, when it has the header's cells, no more and no
-// fewer, and plain codes; false, with nothing written, for a line that
-// needs the full reading of ConvertRow.
-bool TConverter::ConvertPlainLine(const TPlainLine& Line) {
+// The added cells of Line into FPlainAdded, when it has the header's cells,
+// no more and no fewer, and plain codes; false for a line that needs the
+// full reading of ConvertRow.
+bool TConverter::ComposePlainLine(const TPlainLine& Line) {
   if (Line.Cells != FWidth)
     return false;
   // The codes ReadPlainPart reads: ABI and CAB of five digits, not all
@@ -216,9 +221,6 @@ bool TConverter::ConvertPlainLine(const TPlainLine& Line) {
   if (!ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, Account, FPlainAdded.data() + 1))
     return false;
   FPlainAdded[0] = FPlainAdded[PlainAddedSize - 2] = FPlainAdded[PlainAddedSize - 1] = Line.Delimiter;
-  FWriter.WritePlainLine(Line, {FPlainAdded.data(), PlainAddedSize});
-  ++FSummary.RowsRead;
-  ++FSummary.IbansWritten;
   return true;
 }
 

@@ -125,7 +125,8 @@ public:
   virtual bool Next(TListRow& Row) = 0;
   // The next row as a plain line, left unread: SkipPlainLine() passes it,
   // Next() reads it as a row. False when the next row is anything else, or
-  // the format has no raw lines. The line's bytes last until the next call.
+  // the format has no raw lines. The line's bytes last until the next
+  // PeekPlainLine() or Next().
   virtual bool PeekPlainLine(TPlainLine& /*Line*/) { return false; }
   virtual void SkipPlainLine() {}
   virtual std::uint64_t BytesRead() const = 0;

@@ -219,14 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Nearly every line is written from its bytes with its IBAN after them;
 // every line at the edge of that (a code to complete, trim or refuse, a row
 // short or long, a quote, each line end, the end of a read) must come out as
-// the full reading writes it, which Convert checks, under every option that
-// turns the plain lines off or changes what they hold.
+// the full reading writes it, which Convert checks, with the delimiters, the
+// countries, the header or none, and a BOM with a sep= line. More than the
+// reader's first block of plain lines comes first, so that small reads end
+// blocks among the lines at the edge.
 struct TPlainLineRow {
   const char* Name;
   std::string Country;
   std::optional<char> Delimiter;
   bool Header;
-  std::uint64_t Ibans;
+  std::uint64_t Ibans; // of the lines at the edge
+  bool BomAndSepLine = false;
 };
 
 void PrintTo(const TPlainLineRow& Row, std::ostream* Os) { *Os << Row.Name; }
@@ -236,7 +239,11 @@ class PlainLines : public ::testing::TestWithParam<TPlainLineRow> {};
 TEST_P(PlainLines, ComeOutAsTheFullReadingWritesThem) {
   const TPlainLineRow& Row = GetParam();
   const char D = Row.Delimiter.value_or(';');
-  std::string Lines = "a;05428;11101;123456\r\n"
+  constexpr std::uint64_t FirstBlockRows = 400; // more than 4 KiB
+  std::string Lines;
+  for (std::uint64_t I = 0; I < FirstBlockRows; ++I)
+    Lines += "x;05428;11101;" + std::to_string(I + 1) + "\r\n";
+  Lines += "a\xE8;05428;11101;123456\r\n"
                       "b;5428;11101;123456\r\n"
                       "c;05428;11101; 123456\r\n"
                       "d;00000;11101;123456\r\n"
@@ -257,7 +264,8 @@ TEST_P(PlainLines, ComeOutAsTheFullReadingWritesThem) {
                       "r;05428;11101;123456789012";
   std::replace(Lines.begin(), Lines.end(), ';', D);
   const std::string Header = std::string("Nome;ABI;CAB;CONTO\r\n").replace(4, 1, 1, D).replace(8, 1, 1, D).replace(12, 1, 1, D);
-  const std::string Input = Row.Header ? Header + Lines : Lines;
+  const std::string Input = (Row.BomAndSepLine ? std::string("\xEF\xBB\xBFsep=") + D + "\r\n" : std::string()) +
+                            (Row.Header ? Header + Lines : Lines);
   TConvertOptions Options;
   Options.Country = Row.Country;
   Options.Delimiter = Row.Delimiter;
@@ -269,10 +277,10 @@ TEST_P(PlainLines, ComeOutAsTheFullReadingWritesThem) {
     Options.ReadSize = ReadSize;
     const TResult Result = Convert(Input, Options);
     EXPECT_EQ(Result.Refused, "");
-    EXPECT_EQ(Result.Summary.IbansWritten, Row.Ibans);
+    EXPECT_EQ(Result.Summary.IbansWritten, FirstBlockRows + Row.Ibans);
     // Run again on its own output, in place.
     const TResult Again = Convert(Result.Out, Options);
-    EXPECT_EQ(Again.Summary.IbansWritten, Row.Ibans);
+    EXPECT_EQ(Again.Summary.IbansWritten, FirstBlockRows + Row.Ibans);
   }
 }
 
@@ -285,6 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
         TPlainLineRow{"Comma", "IT", ',', true, 11}, TPlainLineRow{"Tab", "IT", '\t', true, 11},
         // A delimiter that an IBAN may hold: its cells need quotes.
         TPlainLineRow{"LetterDelimiter", "IT", 'X', true, 11},
+        TPlainLineRow{"BomAndSepLine", "IT", std::nullopt, true, 11, true},
+        TPlainLineRow{"BomAndSepLineWithoutHeader", "IT", std::nullopt, false, 11, true},
         // No plain lines for another country's accounts: every row read in
         // full. IBANs for a b c d f i m n p q (zeros are codes there; g, l
         // and r are longer than a French account).
