@@ -1,6 +1,7 @@
-// Uses the engine through its one public header, as another program would.
+// Uses the engine through its public headers, as another program would.
 // Built by each way of taking the engine in; NORVALTO_CONSUMER_WAY names it.
 #include <norvalto/BankClass.h>
+#include <norvalto/ItalianIban.h>
 
 #include <cstdio>
 #include <string>
@@ -44,6 +45,11 @@ int main() {
   } catch (const EConvertError& E) {
     Expect(E.what(), "'12a182900' is not a valid integer value");
   }
+
+  // The IBAN straight from read codes, for many accounts, is installed too.
+  char Composed[ItalianIbanLength];
+  Expect(ComposeItalianIban("IT", "05428", "11101", "123456", Composed) ? std::string(Composed, sizeof Composed) : "",
+         "IT60X0542811101000000123456");
 
   Register();
   Expect(ComponentPalette().empty() ? "" : ComponentPalette().front().Name, "Norvalto");
