@@ -6,22 +6,12 @@
 #include "detail/ItalianCin.h"
 #include "detail/Mod97.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
 
 namespace norvalto {
 
 namespace {
-
-// Whether the eight bytes at P are all ASCII digits: each byte's high
-// nibble is 3, and stays 3 with 6 added.
-bool EightDigits(const char* P) {
-  constexpr std::uint64_t HighNibbles = 0xF0F0F0F0F0F0F0F0;
-  constexpr std::uint64_t Zeros = 0x3030303030303030;
-  std::uint64_t Chunk;
-  std::memcpy(&Chunk, P, 8);
-  return (Chunk & HighNibbles) == Zeros && ((Chunk + 0x0606060606060606) & HighNibbles) == Zeros;
-}
 
 // The tens of a number below 1029, by a multiplication (see Mod97Of).
 unsigned TensOf(unsigned X) { return (X * 205) >> 11; }
@@ -41,15 +31,12 @@ bool ComposeItalianIban(std::string_view ACountry, std::string_view ABank, std::
   std::memcpy(Codes + 22 - AAccount.size(), AAccount.data(), AAccount.size());
   unsigned Remainder = 0;
   if (unsigned Digits = 0; detail::ItalianCinAndDigitsMod97(Codes, AIban[4], Digits)) {
-    // The check text: the CIN as two digits, the codes' 22, the country's
-    // letters as four and "00".
-    const auto Letter = [](char C) { return static_cast<unsigned>(C - 'A' + 10); };
-    const unsigned Codes97 = detail::Mod97Of(Letter(AIban[4]) * detail::PowersOf10Mod97[22] + Digits);
-    Remainder = detail::Mod97Of(Codes97 * 1'000'000 + (Letter(ACountry[0]) * 100 + Letter(ACountry[1])) * 100);
+    // The BBAN's text: the CIN as two digits, then the codes' 22.
+    const auto Cin = static_cast<unsigned>(AIban[4] - 'A' + 10);
+    Remainder = detail::CheckTextTail(Cin * detail::PowersOf10Mod97[22] + Digits, ACountry);
   } else {
-    // ABI and CAB, the first ten characters, in two words that overlap: the
-    // account may hold letters.
-    if (!EightDigits(Codes) || !EightDigits(Codes + 2))
+    // The account may hold letters; ABI and CAB, the first ten, may not.
+    if (!std::all_of(Codes, Codes + 10, [](char C) { return C >= '0' && C <= '9'; }))
       return false;
     AIban[4] = detail::ItalianCinOfJoinedCodes(Codes);
     // A character of the account that is no digit or letter A..Z fails here.

@@ -205,10 +205,8 @@ bool ItalianCheckRemainder(std::string_view Bban, std::string_view Country, unsi
       return false;
     Number = Number * PowersOf10Mod97[Place] + Sum;
   }
-  // Below 97 x 10^6 + 10^6 on either path, so 32 bits do. Two letters and
-  // "00": six digits.
-  const std::uint32_t Codes = Mod97Of(static_cast<std::uint32_t>(Number));
-  Remainder = Mod97Of(Codes * 1'000'000 + ((Letter(Country[0]) + 10) * 100 + Letter(Country[1]) + 10) * 100);
+  // Below 97 x 10^6 + 10^6 on either path, so 32 bits do.
+  Remainder = CheckTextTail(static_cast<std::uint32_t>(Number), Country);
   return true;
 }
 

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 
 namespace norvalto::lists {
@@ -178,9 +177,7 @@ void TConverter::CountRow() {
 // every row, and the ABI, CAB and account in columns of their own.
 bool TConverter::TakesPlainLines() const {
   return !FInPlace && FWidth != NoColumn && FColumns[CountrySlot] == NoColumn &&
-         FDefaultCountry->Check == TNationalCheck::ItalianCin && FDefaultCountry->Width(TPartRole::Bank) == 5 &&
-         FDefaultCountry->Width(TPartRole::Branch) == 5 && FDefaultCountry->Width(TPartRole::Account) == 12 &&
-         FColumns[BankSlot] < FWidth &&
+         FDefaultCountry->Check == TNationalCheck::ItalianCin && FColumns[BankSlot] < FWidth &&
          FColumns[BranchSlot] < FWidth && FColumns[AccountSlot] < FWidth && !FBranchShared && FWidth <= MaxPlainCells;
 }
 
@@ -209,16 +206,13 @@ void TConverter::ConvertPlainLines() {
 bool TConverter::ComposePlainLine(const TPlainLine& Line) {
   if (Line.Cells != FWidth)
     return false;
-  // The codes ReadPlainPart reads: ABI and CAB of five digits, not all
-  // zeros, and an account of up to twelve digits and capitals, which
-  // ComposeItalianIban completes with zeros; it refuses any other character.
+  // The codes ReadPlainPart reads: ComposeItalianIban takes ABI and CAB of
+  // five digits and an account of up to twelve digits and capitals, and
+  // refuses anything else; ABI and CAB of zeros are errors.
   const std::string_view Bank = Line.Cell(FColumns[BankSlot]);
   const std::string_view Branch = Line.Cell(FColumns[BranchSlot]);
-  const std::string_view Account = Line.Cell(FColumns[AccountSlot]);
-  if (Bank.size() != 5 || Branch.size() != 5 || Account.empty() || Account.size() > 12 || Bank == "00000" ||
-      Branch == "00000")
-    return false;
-  if (!ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, Account, FPlainAdded.data() + 1))
+  if (Bank == "00000" || Branch == "00000" ||
+      !ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, Line.Cell(FColumns[AccountSlot]), FPlainAdded.data() + 1))
     return false;
   FPlainAdded[0] = FPlainAdded[PlainAddedSize - 2] = FPlainAdded[PlainAddedSize - 1] = Line.Delimiter;
   return true;
