@@ -5,6 +5,8 @@
 #include "lists/Translate.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 namespace norvalto::lists {
 
@@ -36,7 +38,7 @@ THeaderColumns ReadHeaderColumns(std::span<const TListCell> Header, const std::v
       const std::string& Spec = Given[Slot];
       const bool Number = !Spec.empty() && std::all_of(Spec.begin(), Spec.end(), [](char C) { return C >= '0' && C <= '9'; });
       if (Number) {
-        const std::size_t Index = std::stoul(Spec) - 1;
+        const std::size_t Index = ColumnIndex(Spec);
         if (Index >= Header.size()) {
           Result.Missing = Format(Tr("column {number} (the header has {count})"), Spec, Header.size());
           return Result;
@@ -64,6 +66,12 @@ THeaderColumns ReadHeaderColumns(std::span<const TListCell> Header, const std::v
   else if (Result.Parts[AccountSlot] == NoColumn)
     Result.Missing = Tr("Conto, Conto corrente, N. conto, C/C or account column");
   return Result;
+}
+
+std::size_t ColumnIndex(std::string_view ANumber) {
+  std::size_t Number = 0;
+  const std::from_chars_result Read = std::from_chars(ANumber.data(), ANumber.data() + ANumber.size(), Number);
+  return (Read.ec == std::errc::result_out_of_range ? NoColumn : Number) - 1;
 }
 
 std::string NoHeaderMessage(std::uint64_t Line, const std::string& Missing, bool ColumnsGiven, bool HintOption) {

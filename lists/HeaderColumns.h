@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norvalto::lists {
@@ -42,6 +43,10 @@ struct THeaderColumns {
 // is needed when there is no country column.
 THeaderColumns ReadHeaderColumns(std::span<const TListCell> Header, const std::vector<std::string>& Given,
                                  const TCountry& DefaultCountry);
+
+// The index of a column given by its number from 1 (ANumber all digits):
+// "0" gives NoColumn, and a number past std::size_t a column no list has.
+std::size_t ColumnIndex(std::string_view ANumber);
 
 // The message when none of the first rows is a header: Line is the first
 // record's, Missing what it lacked; HintOption: it names --columns.

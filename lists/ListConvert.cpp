@@ -354,7 +354,7 @@ void TConverter::StartWithoutHeader(const TListRow& First) {
       const std::string& Spec = FOptions.Columns[Slot];
       if (!AllDigits(Spec))
         throw EConvertError(Format(Tr("--columns names '{name}', but without a header columns go by number"), Spec));
-      FColumns[Slot] = std::stoul(Spec) - 1;
+      FColumns[Slot] = ColumnIndex(Spec);
     }
   }
   CheckPartColumns();

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace norvalto::lists {
 
@@ -87,17 +88,22 @@ bool IsInvisible(const TCharacter& C) {
          P == 0xFFA0 || (P >= 0xFFF0 && P <= 0xFFFB) || (P >= 0xE0000 && P <= 0xE0FFF) || P >= 0xF0000;
 }
 
-std::string CodePointName(char32_t P) {
-  char Name[16];
-  std::snprintf(Name, sizeof Name, "U+%04X", static_cast<unsigned>(P));
+// Capital hex digits, at least AWidth of them, after APrefix: "U+00AD",
+// "U+E0001", "0xFF". By hand rather than with printf, which would bring all
+// of its number formatting into the page's module for these two names.
+std::string HexName(std::string_view APrefix, std::uint32_t AValue, int AWidth) {
+  int Digits = AWidth;
+  while (Digits < 8 && (AValue >> (4 * Digits)) != 0)
+    ++Digits;
+  std::string Name(APrefix);
+  for (int Shift = 4 * (Digits - 1); Shift >= 0; Shift -= 4)
+    Name += "0123456789ABCDEF"[(AValue >> Shift) & 0xFu];
   return Name;
 }
 
-std::string ByteName(char32_t Byte) {
-  char Name[8];
-  std::snprintf(Name, sizeof Name, "0x%02X", static_cast<unsigned>(Byte));
-  return Name;
-}
+std::string CodePointName(char32_t P) { return HexName("U+", P, 4); }
+
+std::string ByteName(char32_t Byte) { return HexName("0x", Byte, 2); }
 
 // One character as a compact form or a quoted text shows it.
 std::string Visible(std::string_view Text, std::size_t At, const TCharacter& C) {

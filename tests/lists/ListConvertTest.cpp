@@ -387,6 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: --columns names a column named 'IBAN', which the header does not have"},
         TRefusedRow{"ColumnNumberBeyondTheHeader", "ABI;CAB;CONTO\n05428;11101;1\n", {"1", "2", "7"},
                     "line 1: --columns names column 7 (the header has 3), which the header does not have"},
+        TRefusedRow{"ColumnNumberPastAnyList", "ABI;CAB;CONTO\n05428;11101;1\n", {"1", "2", "99999999999999999999999"},
+                    "line 1: --columns names column 99999999999999999999999 (the header has 3), which the header "
+                    "does not have"},
         // Columns by number with a list that has no header (--no-header
         // forgotten): its first account would be taken for the header.
         TRefusedRow{"CodesWhereTheHeaderShouldBe", "123456;Rossi;5428;11101\n654321;Bianchi;3069;9606\n",

@@ -74,6 +74,8 @@ TEST(PastedText, BlankAndVisible) {
   EXPECT_TRUE(IsBlankText(" \t\xC2\xA0\xA0\xE2\x80\xAF"));
   EXPECT_FALSE(IsBlankText(" - "));
   EXPECT_EQ(VisibleText("a\tb\xC2\xA0\xE2\x80\x8B\xC3\xA8\xFF"), "a<U+0009>b<U+00A0><U+200B>\xC3\xA8<0xFF>");
+  // A code point past U+FFFF takes as many hex digits as it needs.
+  EXPECT_EQ(VisibleText("x\xF3\xA0\x80\x81\x01"), "x<U+E0001><U+0001>");
 }
 
 } // namespace

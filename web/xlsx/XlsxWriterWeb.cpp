@@ -22,7 +22,6 @@
 #include "lists/XlsxCellRules.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -34,20 +33,23 @@ namespace norvalto::lists {
 
 namespace {
 
-// CRC-32 of zip (reflected, polynomial 0xEDB88320), a table made on first use.
+// CRC-32 of zip (reflected, polynomial 0xEDB88320), a table made on first
+// use. Filled at run time on purpose: as a constant the compiler would store
+// its kilobyte, which does not compress, in the page's module.
 class TCrc32 {
 public:
   void Add(std::string_view AData) {
-    static const std::array<std::uint32_t, 256> Table = [] {
-      std::array<std::uint32_t, 256> Made{};
+    static std::uint32_t Table[256];
+    static const bool Made = [] {
       for (std::uint32_t Byte = 0; Byte < 256; ++Byte) {
         std::uint32_t Value = Byte;
         for (int Bit = 0; Bit < 8; ++Bit)
           Value = (Value & 1u) != 0 ? 0xEDB88320u ^ (Value >> 1) : Value >> 1;
-        Made[Byte] = Value;
+        Table[Byte] = Value;
       }
-      return Made;
+      return true;
     }();
+    (void)Made;
     for (const char C : AData)
       FValue = Table[(FValue ^ static_cast<unsigned char>(C)) & 0xFFu] ^ (FValue >> 8);
   }
