@@ -175,8 +175,51 @@ bool detail::ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Di
 #endif
 }
 
-char detail::ItalianCinOfJoinedCodes(const char* Codes) {
-  return static_cast<char>('A' + static_cast<std::uint16_t>(WeighPart<0>({Codes, 22})) % 26);
+bool detail::ItalianCinAndCodesMod97(const char* Codes, char& Cin, unsigned& Bban) {
+  // Per character: its two weights, its number, what the number before it
+  // is multiplied by, and how many digits it takes in the check text. A
+  // character that is no digit or letter takes 64, more than 22 letters do.
+  struct alignas(8) TCodeCharacter { // eight bytes: indexed as a scale
+    std::uint8_t Odd, Even, Number, Scale, Digits;
+  };
+  static constexpr auto Table = [] {
+    std::array<TCodeCharacter, 256> T{};
+    for (TCodeCharacter& C : T)
+      C.Digits = 64;
+    for (unsigned C = '0'; C <= '9'; ++C)
+      T[C] = {CinWeights[0][C], CinWeights[1][C], static_cast<std::uint8_t>(C - '0'), 10, 1};
+    for (unsigned C = 'A'; C <= 'Z'; ++C)
+      T[C] = {CinWeights[0][C], CinWeights[1][C], static_cast<std::uint8_t>(C - 'A' + 10), 100, 2};
+    return T;
+  }();
+  const auto* Text = reinterpret_cast<const unsigned char*>(Codes);
+  unsigned Sum = 0, Digits = 0;
+  std::uint64_t Number = 0;
+  // Pairs of characters, the first in an odd place.
+  const auto Take = [&](std::size_t From, std::size_t To) {
+    for (std::size_t I = From; I < To; I += 2) {
+      const TCodeCharacter& First = Table[Text[I]];
+      const TCodeCharacter& Second = Table[Text[I + 1]];
+      Sum += First.Odd + Second.Even;
+      Number = (Number * First.Scale + First.Number) * Second.Scale + Second.Number;
+      Digits += First.Digits + Second.Digits;
+    }
+  };
+  // Eight characters take Number below 97 x 10^16. ABI and CAB, the first
+  // ten, are digits only.
+  Take(0, 8);
+  Number %= 97;
+  Take(8, 10);
+  if (Digits != 10)
+    return false;
+  Take(10, 16);
+  Number %= 97;
+  Take(16, 22);
+  if (Digits > 44)
+    return false;
+  Cin = static_cast<char>('A' + Sum % 26);
+  Bban = (static_cast<unsigned>(Cin) - 'A' + 10) * PowersOf10Mod97[Digits] + static_cast<unsigned>(Number % 97);
+  return true;
 }
 
 } // namespace norvalto

@@ -5,8 +5,8 @@
 
 #include "detail/ItalianCin.h"
 #include "detail/Mod97.h"
+#include "detail/TextCopy.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace norvalto {
@@ -28,21 +28,18 @@ bool ComposeItalianIban(std::string_view ACountry, std::string_view ABank, std::
   std::memcpy(Codes, ABank.data(), 5);
   std::memcpy(Codes + 5, ABranch.data(), 5);
   std::memset(Codes + 10, '0', 12);
-  std::memcpy(Codes + 22 - AAccount.size(), AAccount.data(), AAccount.size());
-  unsigned Remainder = 0;
+  detail::CopyShortText(Codes + 22 - AAccount.size(), AAccount);
+  unsigned Bban = 0;
   if (unsigned Digits = 0; detail::ItalianCinAndDigitsMod97(Codes, AIban[4], Digits)) {
     // The BBAN's text: the CIN as two digits, then the codes' 22.
     const auto Cin = static_cast<unsigned>(AIban[4] - 'A' + 10);
-    Remainder = detail::CheckTextTail(Cin * detail::PowersOf10Mod97[22] + Digits, ACountry);
-  } else {
-    // The account may hold letters; ABI and CAB, the first ten, may not.
-    if (!std::all_of(Codes, Codes + 10, [](char C) { return C >= '0' && C <= '9'; }))
-      return false;
-    AIban[4] = detail::ItalianCinOfJoinedCodes(Codes);
-    // A character of the account that is no digit or letter A..Z fails here.
-    if (!detail::ItalianCheckRemainder({AIban + 4, 23}, ACountry, Remainder))
-      return false;
+    Bban = Cin * detail::PowersOf10Mod97[22] + Digits;
+  } else if (!detail::ItalianCinAndCodesMod97(Codes, AIban[4], Bban)) {
+    // A letter in ABI or CAB, or a character of the account that is no
+    // digit or letter A..Z.
+    return false;
   }
+  const unsigned Remainder = detail::CheckTextTail(Bban, ACountry);
   AIban[0] = ACountry[0];
   AIban[1] = ACountry[1];
   const unsigned Check = 98 - Remainder;

@@ -166,50 +166,6 @@ bool CarryThrough(std::uint64_t& Number, std::string_view Text) {
   return true;
 }
 
-bool ItalianCheckRemainder(std::string_view Bban, std::string_view Country, unsigned& Remainder) {
-  const auto Letter = [](char C) { return static_cast<unsigned>(static_cast<unsigned char>(C)) - 'A'; };
-  if (Bban.size() != 23 || Letter(Bban[0]) > 25u || Country.size() != 2 || Letter(Country[0]) > 25u ||
-      Letter(Country[1]) > 25u)
-    return CheckTextRemainder(Bban, Country, Remainder);
-  std::uint64_t Number = Letter(Bban[0]) + 10;
-  std::uint32_t First = 0, Second = 0, Last = 0;
-  if (ReadEightDigits(Bban.data() + 1, 0, First) && ReadEightDigits(Bban.data() + 9, 0, Second) &&
-      ReadEightDigits(Bban.data() + 15, 2, Last)) {
-    // Each remainder times 10^8 modulo 97 rather than 10^8: below 2^31.
-    Number = Mod97Of(static_cast<std::uint32_t>(Number) * PowersOf10Mod97[8] + First);
-    Number = Mod97Of(static_cast<std::uint32_t>(Number) * PowersOf10Mod97[8] + Second);
-    Number = static_cast<std::uint32_t>(Number) * PowersOf10Mod97[6] + Last;
-  } else {
-    // An account with letters: each character's number times 10 to the
-    // power of the digits that follow it in the text, a digit's one and a
-    // letter's two, from the last character back. A character that is
-    // neither has no digits.
-    static constexpr auto Characters = [] {
-      std::array<std::array<std::uint8_t, 256>, 2> Table{}; // its digits, its number
-      for (unsigned C = '0'; C <= '9'; ++C)
-        Table[0][C] = 1, Table[1][C] = static_cast<std::uint8_t>(C - '0');
-      for (unsigned C = 'A'; C <= 'Z'; ++C)
-        Table[0][C] = 2, Table[1][C] = static_cast<std::uint8_t>(C - 'A' + 10);
-      return Table;
-    }();
-    const auto* Text = reinterpret_cast<const unsigned char*>(Bban.data());
-    unsigned Place = 0;
-    unsigned Sum = 0; // at most 22 x 35 x 96
-    bool Unread = false;
-    for (std::size_t I = Bban.size() - 1; I > 0; --I) {
-      Sum += unsigned{Characters[1][Text[I]]} * PowersOf10Mod97[Place];
-      Place += Characters[0][Text[I]];
-      Unread |= Characters[0][Text[I]] == 0;
-    }
-    if (Unread)
-      return false;
-    Number = Number * PowersOf10Mod97[Place] + Sum;
-  }
-  // Below 97 x 10^6 + 10^6 on either path, so 32 bits do.
-  Remainder = CheckTextTail(static_cast<std::uint32_t>(Number), Country);
-  return true;
-}
-
 } // namespace detail
 
 // Piecewise MOD 97: at most nine characters are cut at a time and read behind

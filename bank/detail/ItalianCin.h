@@ -14,13 +14,15 @@ namespace norvalto::detail {
 // weighed. The letter is 'A' plus the 16-bit sum modulo 26.
 char ItalianCin(std::string_view Bank, std::string_view Branch, std::string_view Account);
 
-// The same for ABI, CAB and account already joined, 22 characters at Codes
-// (an even length: every character weighs), by the tables alone.
-char ItalianCinOfJoinedCodes(const char* Codes);
-
-// For the same 22 characters, when they are all digits: their CIN, and the
-// number they write modulo 97, not reduced (below 2^16), both from one look
-// at them (SSE2). False when one is no digit, and on machines without SSE2.
+// For ABI, CAB and account joined, 22 characters at Codes, when they are
+// all digits: their CIN, and the number they write modulo 97, not reduced
+// (below 2^16), both from one look at them (SSE2). False when one is no digit, and on machines without SSE2.
 bool ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Digits);
+
+// For the same 22 characters, digits or upper-case letters, the first ten
+// digits: their CIN, and the number that the CIN followed by them writes
+// (each letter as its two digits, "A" = 10), modulo 97 and not reduced
+// (below 2^16), by the tables in one pass. False when a character is not so.
+bool ItalianCinAndCodesMod97(const char* Codes, char& Cin, unsigned& Bban);
 
 } // namespace norvalto::detail

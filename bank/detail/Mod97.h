@@ -72,9 +72,4 @@ inline bool CheckTextRemainder(std::string_view Bban, std::string_view Country, 
   return true;
 }
 
-// CheckTextRemainder for the 23 characters of an Italian BBAN (CIN, ABI,
-// CAB, account), its 22 digits after the CIN read in three words where they
-// are all digits.
-bool ItalianCheckRemainder(std::string_view Bban, std::string_view Country, unsigned& Remainder);
-
 } // namespace norvalto::detail
