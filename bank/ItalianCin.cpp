@@ -61,8 +61,9 @@ template <std::size_t Parity> std::size_t WeighPart(std::string_view Part) {
 // The text is padded with "0" to 32 characters, sixteen weighed at a time;
 // a padding "0" weighs 1 in an odd position, which is taken off again.
 // Sixteen digits (0 to 9, not characters), the first in an odd position:
-// the sums of their weights, in the two 64-bit halves.
-__m128i WeighSixteenDigits(__m128i Digits) {
+// the weight of each (at most 21), and the sums of their weights in the two
+// 64-bit halves.
+__m128i DigitWeights(__m128i Digits) {
   const __m128i OddPlaces = _mm_set1_epi16(0x00FF); // odd positions counting from 1: even indexes
   const __m128i Odd = _mm_and_si128(Digits, OddPlaces);
   const __m128i FiveUp = _mm_and_si128(_mm_cmpgt_epi8(Odd, _mm_set1_epi8(4)), _mm_set1_epi8(2));
@@ -73,8 +74,10 @@ __m128i WeighSixteenDigits(__m128i Digits) {
                                 FiveUp),
                    _mm_and_si128(One, OddPlaces));
   const __m128i EvenWeights = _mm_andnot_si128(OddPlaces, Digits);
-  return _mm_sad_epu8(_mm_add_epi8(OddWeights, EvenWeights), _mm_setzero_si128());
+  return _mm_add_epi8(OddWeights, EvenWeights);
 }
+
+__m128i WeighSixteenDigits(__m128i Digits) { return _mm_sad_epu8(DigitWeights(Digits), _mm_setzero_si128()); }
 
 // Sixteen characters at P less '0', and a bit set in NotDigits for each that
 // is no digit.
@@ -144,26 +147,25 @@ bool detail::ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Di
   // zeros weigh 1 in each of their five odd positions, and are multiplied
   // by 0 in the number.
   int NotDigits = 0;
-  const __m128i Codes16[2] = {LoadDigits(Codes, NotDigits), _mm_srli_si128(LoadDigits(Codes + 6, NotDigits), 10)};
+  const __m128i First = LoadDigits(Codes, NotDigits);
+  const __m128i Last = _mm_srli_si128(LoadDigits(Codes + 6, NotDigits), 10);
+  if (NotDigits != 0)
+    return false;
   // The place of each digit in the number, as its power of 10 modulo 97.
-  alignas(16) static constexpr std::array<std::uint16_t, 32> Places = [] {
-    std::array<std::uint16_t, 32> P{};
+  alignas(16) static constexpr std::array<std::uint16_t, 24> Places = [] {
+    std::array<std::uint16_t, 24> P{};
     for (std::size_t I = 0; I < 22; ++I)
       P[I] = PowersOf10Mod97[21 - I];
     return P;
   }();
+  const auto* Powers = reinterpret_cast<const __m128i*>(Places.data());
   const __m128i Zero = _mm_setzero_si128();
-  __m128i Weights = Zero;
-  __m128i Sums = Zero;
-  for (std::size_t Half = 0; Half < 2; ++Half) {
-    const __m128i Sixteen = Codes16[Half];
-    Weights = _mm_add_epi64(Weights, WeighSixteenDigits(Sixteen));
-    const auto* Powers = reinterpret_cast<const __m128i*>(Places.data() + 16 * Half);
-    Sums = _mm_add_epi32(Sums, _mm_madd_epi16(_mm_unpacklo_epi8(Sixteen, Zero), _mm_load_si128(Powers)));
-    Sums = _mm_add_epi32(Sums, _mm_madd_epi16(_mm_unpackhi_epi8(Sixteen, Zero), _mm_load_si128(Powers + 1)));
-  }
-  if (NotDigits != 0)
-    return false;
+  // Two weights make at most 42: the bytes are added before they are summed.
+  const __m128i Weights = _mm_sad_epu8(_mm_add_epi8(DigitWeights(First), DigitWeights(Last)), Zero);
+  // Last's upper eight bytes are zeros.
+  __m128i Sums = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(First, Zero), _mm_load_si128(Powers)),
+                               _mm_madd_epi16(_mm_unpackhi_epi8(First, Zero), _mm_load_si128(Powers + 1)));
+  Sums = _mm_add_epi32(Sums, _mm_madd_epi16(_mm_unpacklo_epi8(Last, Zero), _mm_load_si128(Powers + 2)));
   Cin = static_cast<char>('A' + static_cast<std::uint16_t>(SumOfHalves(Weights) - 5) % 26);
   Sums = _mm_add_epi32(Sums, _mm_shuffle_epi32(Sums, _MM_SHUFFLE(1, 0, 3, 2)));
   Sums = _mm_add_epi32(Sums, _mm_shuffle_epi32(Sums, _MM_SHUFFLE(2, 3, 0, 1)));

@@ -131,22 +131,13 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
 // delimiter is a letter or digit.
 bool TCsvWriter::WritesPlainLines(char Delimiter) const { return Delimiter == FDelimiter && FPlainNeedsNoCare; }
 
-void TCsvWriter::WritePlainLine(const TPlainLine& Line, std::string_view Added) {
-  // One look at the room left for the whole row, and the slack the copies
-  // sixteen bytes at a time write past it.
-  const std::size_t Size = Line.Bytes.size() + Added.size() + Line.LineEnd.size();
+char* TCsvWriter::PlainLineRoom(std::size_t Size) {
   if (FSize - FUsed < Size + PlainLineSlack)
     Grow(Size + PlainLineSlack);
-  char* Out = FBuffer.get() + FUsed;
-  const auto Copy = [&Out](std::string_view Text) {
-    for (std::size_t At = 0; At < Text.size(); At += PlainLineSlack)
-      std::memcpy(Out + At, Text.data() + At, PlainLineSlack);
-    Out += Text.size();
-  };
-  Copy(Line.Bytes);
-  Copy(Added);
-  for (char C : Line.LineEnd) // one or two bytes
-    *Out++ = C;
+  return FBuffer.get() + FUsed;
+}
+
+void TCsvWriter::CommitPlainLine(std::size_t Size) {
   FUsed += Size;
   FlushIfFull();
 }

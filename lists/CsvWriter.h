@@ -26,7 +26,8 @@ public:
   void WritePassthrough(const TListRow& Source) override;
   void SetTextEncoding(TTextEncoding Encoding) override;
   bool WritesPlainLines(char Delimiter) const override;
-  void WritePlainLine(const TPlainLine& Line, std::string_view Added) override;
+  char* PlainLineRoom(std::size_t Size) override;
+  void CommitPlainLine(std::size_t Size) override;
   // Flushes what is buffered into Out; the caller closes it.
   void Finish() override;
 

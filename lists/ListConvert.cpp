@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace norvalto::lists {
@@ -147,10 +148,8 @@ private:
   // Plain lines (TPlainLine) are converted from their bytes: once the
   // columns are known, whether the list and the writer allow it.
   bool FPlainLines = false;
-  // The delimiter and the three added cells of a plain line: ";IBAN;;",
-  // and the slack WritePlainLine may read.
-  static constexpr std::size_t PlainAddedSize = 1 + ItalianIbanLength + 2;
-  std::array<char, PlainAddedSize + PlainLineSlack> FPlainAdded{};
+  // The size of the plain line ComposePlainLine wrote last.
+  std::size_t FPlainSize = 0;
 };
 
 bool TConverter::ReadRow(TListRow& Row) {
@@ -194,15 +193,15 @@ void TConverter::ConvertPlainLines() {
     // cancelled run stops here, before writing it), then written.
     FReader.SkipPlainLine();
     CountRow();
-    FWriter.WritePlainLine(Line, {FPlainAdded.data(), PlainAddedSize});
+    FWriter.CommitPlainLine(FPlainSize);
     ++FSummary.RowsRead;
     ++FSummary.IbansWritten;
   }
 }
 
-// The added cells of Line into FPlainAdded, when it has the header's cells,
-// no more and no fewer, and plain codes; false for a line that needs the
-// full reading of ConvertRow.
+// Line as Write() would write it with its IBAN, straight into the writer's
+// room for it, when it has the header's cells, no more and no fewer, and
+// plain codes; false for a line that needs the full reading of ConvertRow.
 bool TConverter::ComposePlainLine(const TPlainLine& Line) {
   if (Line.Cells != FWidth)
     return false;
@@ -211,10 +210,23 @@ bool TConverter::ComposePlainLine(const TPlainLine& Line) {
   // refuses anything else; ABI and CAB of zeros are errors.
   const std::string_view Bank = Line.Cell(FColumns[BankSlot]);
   const std::string_view Branch = Line.Cell(FColumns[BranchSlot]);
-  if (Bank == "00000" || Branch == "00000" ||
-      !ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, Line.Cell(FColumns[AccountSlot]), FPlainAdded.data() + 1))
+  if (Bank == "00000" || Branch == "00000")
     return false;
-  FPlainAdded[0] = FPlainAdded[PlainAddedSize - 2] = FPlainAdded[PlainAddedSize - 1] = Line.Delimiter;
+  // The line, then ";IBAN;;", then its line end. The line's bytes are
+  // copied sixteen at a time: both the reader's block and the room have the
+  // slack for it.
+  constexpr std::size_t AddedSize = 1 + ItalianIbanLength + 2;
+  const std::size_t Size = Line.Bytes.size() + AddedSize + Line.LineEnd.size();
+  char* const Out = FWriter.PlainLineRoom(Size);
+  for (std::size_t At = 0; At < Line.Bytes.size(); At += PlainLineSlack)
+    std::memcpy(Out + At, Line.Bytes.data() + At, PlainLineSlack);
+  char* const Added = Out + Line.Bytes.size();
+  if (!ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, Line.Cell(FColumns[AccountSlot]), Added + 1))
+    return false;
+  Added[0] = Added[AddedSize - 2] = Added[AddedSize - 1] = Line.Delimiter;
+  for (std::size_t I = 0; I < Line.LineEnd.size(); ++I) // one or two bytes
+    Added[AddedSize + I] = Line.LineEnd[I];
+  FPlainSize = Size;
   return true;
 }
 

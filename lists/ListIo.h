@@ -161,14 +161,16 @@ public:
   // unchanged (CSV) writes it in the input's encoding, told here before the
   // first row. A writer that encodes the whole output itself ignores it.
   virtual void SetTextEncoding(TTextEncoding /*Encoding*/) {}
-  // Whether WritePlainLine can write a plain line read with Delimiter, with
-  // its cells as they stand; false for a writer that has no raw lines.
+  // Whether the caller may write a plain line read with Delimiter itself,
+  // with its cells as they stand; false for a writer that has no raw lines.
   virtual bool WritesPlainLines(char /*Delimiter*/) const { return false; }
-  // Writes Line's bytes, then Added (the delimiter and the new cells, put
-  // together by the caller, plain ASCII with no need of quotes, and followed
-  // by PlainLineSlack bytes that may be read), then its line end: what
-  // Write() writes for that row.
-  virtual void WritePlainLine(const TPlainLine& /*Line*/, std::string_view /*Added*/) {}
+  // Where the caller writes a plain line of Size bytes in place, as Write()
+  // would write that row: the line's bytes, the delimiter and the new cells
+  // in plain ASCII with no need of quotes, its line end. PlainLineSlack bytes
+  // past it may be written too. Nothing of it is output until
+  // CommitPlainLine(Size); until then the next call gives the same place.
+  virtual char* PlainLineRoom(std::size_t /*Size*/) { return nullptr; }
+  virtual void CommitPlainLine(std::size_t /*Size*/) {}
   // Completes the output; throws std::runtime_error when it cannot.
   virtual void Finish() = 0;
 };

@@ -29,11 +29,12 @@ inline std::uint32_t Mod97Of(std::uint32_t X) {
   return X - Quotient * 97;
 }
 
-// The remainder modulo 97 of a check text: Bban, a number below 2^31 that
+// The remainder modulo 97 of a check text: Bban, a number below 2^26 that
 // the BBAN's text writes modulo 97, then Country's two letters and "00".
+// Bban x 10^6 is taken as Bban x (10^6 modulo 97): one reduction.
 inline unsigned CheckTextTail(std::uint32_t Bban, std::string_view Country) {
   const auto Letter = [&](std::size_t I) { return static_cast<unsigned>(static_cast<unsigned char>(Country[I])) - 'A' + 10; };
-  return Mod97Of(Mod97Of(Bban) * 1'000'000 + (Letter(0) * 100 + Letter(1)) * 100);
+  return Mod97Of(Bban * PowersOf10Mod97[6] + (Letter(0) * 100 + Letter(1)) * 100);
 }
 
 // The remainder modulo 97 of Digits, which must be decimal digits only. A
