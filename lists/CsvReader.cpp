@@ -160,7 +160,8 @@ const char* ScanPlainLine(const char* Begin, const char* End, TPlainLine& Line) 
   };
 #ifdef __SSE2__
   // Sixteen bytes at a time: one look finds the line end, any quote, and
-  // the delimiters before them.
+  // the delimiters before them. The last look may go past End, where a line
+  // end found is none; the cells written meanwhile are of no use then.
   const __m128i Lf = _mm_set1_epi8('\n');
   const __m128i Cr = _mm_set1_epi8('\r');
   const __m128i Quote = _mm_set1_epi8('"');
@@ -169,21 +170,18 @@ const char* ScanPlainLine(const char* Begin, const char* End, TPlainLine& Line) 
     const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
     const __m128i Found =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Lf), _mm_cmpeq_epi8(Bytes, Cr)), _mm_cmpeq_epi8(Bytes, Quote));
-    auto Ends = static_cast<unsigned>(_mm_movemask_epi8(Found));
+    const auto Ends = static_cast<unsigned>(_mm_movemask_epi8(Found));
     auto Delimiters = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Delimiter)));
-    if (End - At < 16) {
-      const unsigned Within = (1u << (End - At)) - 1;
-      Ends &= Within;
-      Delimiters &= Within;
-    }
     if (Ends != 0)
       Delimiters &= (1u << std::countr_zero(Ends)) - 1; // those before the end
+    // At most sixteen, into the room CellEnds has past MaxPlainCells.
     for (; Delimiters != 0; Delimiters &= Delimiters - 1)
-      if (!EndCell(At + std::countr_zero(Delimiters)))
-        return nullptr;
+      Line.CellEnds[Cells++] = static_cast<std::uint32_t>(At + std::countr_zero(Delimiters) - Begin);
+    if (Cells > MaxPlainCells)
+      return nullptr;
     if (Ends != 0) {
       const char* Eol = At + std::countr_zero(Ends);
-      if (*Eol == '"' || !EndCell(Eol))
+      if (Eol >= End || *Eol == '"' || !EndCell(Eol))
         return nullptr;
       Line.Cells = Cells;
       return Eol;

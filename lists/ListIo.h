@@ -110,11 +110,14 @@ struct TPlainLine {
   std::string_view LineEnd; // "\r\n", "\n" or "\r"
   char Delimiter = ';';
   std::size_t Cells = 0;
-  std::array<std::uint32_t, MaxPlainCells> CellEnds{}; // where each cell ends in Bytes
+  // Where each cell ends in Bytes; sixteen more, which a reader may fill
+  // past MaxPlainCells before it finds the line too wide.
+  std::array<std::uint32_t, MaxPlainCells + 16> CellEnds{};
 
+  // Cell Index, below Cells.
   std::string_view Cell(std::size_t Index) const {
     const std::size_t Start = Index == 0 ? 0 : CellEnds[Index - 1] + 1;
-    return Bytes.substr(Start, CellEnds[Index] - Start);
+    return {Bytes.data() + Start, CellEnds[Index] - Start};
   }
 };
 
