@@ -5,6 +5,7 @@
 #include "detail/TextCopy.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -121,6 +122,61 @@ char CinLetter(std::size_t Sum, std::string_view Bank, std::string_view Branch, 
   return static_cast<char>('A' + static_cast<std::uint16_t>(Sum) % 26);
 }
 
+#ifndef __SSE2__
+// ItalianCinAndDigitsMod97 eight digits to a word, where there is no SSE2
+// (the page's WebAssembly, built for size: hence always inlined), on a
+// little-endian machine; else false, and the tables do it.
+[[gnu::always_inline]] inline bool ItalianCinAndDigitsMod97InWords(const char* Codes, char& Cin, unsigned& Digits) {
+  if constexpr (std::endian::native != std::endian::little) {
+    (void)Codes, (void)Cin, (void)Digits;
+    return false;
+  } else {
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    // Codes 0-7, 8-15 and 14-21, the last word's first two (read again)
+    // taken as zeros.
+    std::uint64_t Words[3];
+    std::memcpy(&Words[0], Codes, 8);
+    std::memcpy(&Words[1], Codes + 8, 8);
+    std::memcpy(&Words[2], Codes + 14, 8);
+    for (std::uint64_t& Word : Words) {
+      // '0' to '9' are 0x30 to 0x39: 0x3_ before and after adding 6.
+      if ((Word & 0xF0 * Ones) != 0x30 * Ones || ((Word + 0x06 * Ones) & 0xF0 * Ones) != 0x30 * Ones)
+        return false;
+      Word -= 0x30 * Ones;
+    }
+    Words[2] &= ~std::uint64_t{0xFFFF};
+    // The digits' number, eight at a time: pairs, fours, then eight.
+    const auto Number = [](std::uint64_t Word) __attribute__((always_inline)) {
+      Word = (Word * 10 + (Word >> 8)) & 0x00FF00FF00FF00FF;
+      Word = (Word * 100 + (Word >> 16)) & 0x0000FFFF0000FFFF;
+      return static_cast<std::uint32_t>((Word * 10000 + (Word >> 32)) & 0xFFFFFFFF);
+    };
+    using detail::Mod97Of, detail::PowersOf10Mod97;
+    const std::uint32_t High = Mod97Of(Mod97Of(Number(Words[0])) * PowersOf10Mod97[8] + Number(Words[1]));
+    Digits = Mod97Of(High * PowersOf10Mod97[6] + Number(Words[2]));
+    // The weights: the even places' digits as they are; the odd places'
+    // (the first of each pair) 2d + 1, 2 more from 5 up, 3 less for 1. The
+    // last word's first pair is not a place of its own: 11 odd places.
+    constexpr std::uint64_t OddPlaces = 0x00FF00FF00FF00FF;
+    constexpr std::uint64_t OddOnes = 0x0001000100010001;
+    std::uint64_t Even = 0, Twice = 0, Ones1 = 0;
+    for (const std::uint64_t Word : Words) {
+      const std::uint64_t Odd = Word & OddPlaces;
+      Even += Word & ~OddPlaces;
+      Twice += Odd + (((Odd + 3 * OddOnes) >> 3) & OddOnes); // d, 1 more from 5 up
+      // A 1 where d is 1: x | 0x80 less 1 keeps 0x80 unless x is 0.
+      Ones1 += (~(((Odd ^ OddOnes) | 0x80 * OddOnes) - OddOnes) & 0x80 * OddOnes) >> 7;
+    }
+    // Each word's bytes add up to less than 256 (Twice's to at most
+    // 11 x 10), so the top byte of the product is their sum.
+    const auto SumOfBytes = [](std::uint64_t Word) __attribute__((always_inline)) { return static_cast<unsigned>((Word * Ones) >> 56); };
+    const unsigned Sum = (SumOfBytes(Even) + 2 * SumOfBytes(Twice) + 11 - 3 * SumOfBytes(Ones1)) % 26;
+    Cin = static_cast<char>('A' + Sum);
+    return true;
+  }
+}
+#endif
+
 } // namespace
 
 // The sum is kept in 16 bits, as the check has always been computed: a wide
@@ -172,10 +228,11 @@ bool detail::ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Di
   Digits = static_cast<unsigned>(_mm_cvtsi128_si32(Sums));
   return true;
 #else
-  (void)Codes, (void)Cin, (void)Digits;
-  return false;
+  return ItalianCinAndDigitsMod97InWords(Codes, Cin, Digits);
 #endif
 }
+
+
 
 bool detail::ItalianCinAndCodesMod97(const char* Codes, char& Cin, unsigned& Bban) {
   // Per character: its two weights, its number, what the number before it
@@ -198,7 +255,7 @@ bool detail::ItalianCinAndCodesMod97(const char* Codes, char& Cin, unsigned& Bba
   unsigned Sum = 0, Digits = 0;
   std::uint64_t Number = 0;
   // Pairs of characters, the first in an odd place.
-  const auto Take = [&](std::size_t From, std::size_t To) {
+  const auto Take = [&](std::size_t From, std::size_t To) __attribute__((always_inline)) {
     for (std::size_t I = From; I < To; I += 2) {
       const TCodeCharacter& First = Table[Text[I]];
       const TCodeCharacter& Second = Table[Text[I + 1]];

@@ -149,10 +149,11 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
 // The plain line at Begin (TPlainLine): the first CR or LF before End, with
 // the cells' ends in Line; nullptr at a quote before it, at more than
 // MaxPlainCells cells, or when there is no line end before End. The bytes up
-// to 15 past End may be read.
-const char* ScanPlainLine(const char* Begin, const char* End, TPlainLine& Line) {
+// to 15 past End may be read. It and its lambdas are always inlined: the
+// page's module is built for size, and would call each for every line.
+[[gnu::always_inline]] inline const char* ScanPlainLine(const char* Begin, const char* End, TPlainLine& Line) {
   std::size_t Cells = 0;
-  const auto EndCell = [&](const char* At) {
+  const auto EndCell = [&](const char* At) __attribute__((always_inline)) {
     if (Cells == MaxPlainCells)
       return false;
     Line.CellEnds[Cells++] = static_cast<std::uint32_t>(At - Begin);
@@ -193,8 +194,8 @@ const char* ScanPlainLine(const char* Begin, const char* End, TPlainLine& Line) 
     // each byte that is the character looked for, exactly, with no carry
     // from one byte into the next.
     constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7F;
-    const auto Bytes = [](char C) { return std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(C); };
-    const auto Equal = [&](std::uint64_t Word, std::uint64_t Pattern) {
+    const auto Bytes = [](char C) __attribute__((always_inline)) { return std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(C); };
+    const auto Equal = [&](std::uint64_t Word, std::uint64_t Pattern) __attribute__((always_inline)) {
       const std::uint64_t X = Word ^ Pattern;
       return ~(((X & Low7) + Low7) | X | Low7);
     };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -101,7 +102,8 @@ private:
   void CountRow();
   bool TakesPlainLines() const;
   void ConvertPlainLines();
-  bool ComposePlainLine(const TPlainLine& Line);
+  [[gnu::noinline]] bool ConvertPlainRun(TPlainLine& Line);
+  [[gnu::always_inline]] inline bool ComposePlainLine(const TPlainLine& Line);
   void FindHeader();
   void CheckPartColumns();
   void RefuseCodesAsHeader(const TListRow& Header) const;
@@ -188,7 +190,19 @@ void TConverter::ConvertPlainLines() {
     FPlainLines = false;
     return;
   }
-  for (bool Peeked = true; Peeked && ComposePlainLine(Line); Peeked = FReader.PeekPlainLine(Line)) {
+  while (ConvertPlainRun(Line)) {
+  }
+}
+
+// Up to PlainRun lines from Line on; true when the line after them, now in
+// Line, is plain too. In runs rather than one loop for the whole list: a
+// browser optimises a WebAssembly function only for its later calls, so a
+// loop over the whole list would run in its first, quick and slow, code.
+bool TConverter::ConvertPlainRun(TPlainLine& Line) {
+  constexpr int PlainRun = 4096;
+  for (int I = 0; I < PlainRun; ++I) {
+    if (!ComposePlainLine(Line))
+      return false;
     // As ReadRow and ConvertRow do it: the row is read and counted (a
     // cancelled run stops here, before writing it), then written.
     FReader.SkipPlainLine();
@@ -196,7 +210,10 @@ void TConverter::ConvertPlainLines() {
     FWriter.CommitPlainLine(FPlainSize);
     ++FSummary.RowsRead;
     ++FSummary.IbansWritten;
+    if (!FReader.PeekPlainLine(Line))
+      return false;
   }
+  return true;
 }
 
 // Line as Write() would write it with its IBAN, straight into the writer's
@@ -210,7 +227,14 @@ bool TConverter::ComposePlainLine(const TPlainLine& Line) {
   // refuses anything else; ABI and CAB of zeros are errors.
   const std::string_view Bank = Line.Cell(FColumns[BankSlot]);
   const std::string_view Branch = Line.Cell(FColumns[BranchSlot]);
-  if (Bank == "00000" || Branch == "00000")
+  const auto Zeros = [](std::string_view Code) __attribute__((always_inline)) {
+    std::uint32_t First = 0;
+    if (Code.size() != 5)
+      return false;
+    std::memcpy(&First, Code.data(), 4);
+    return First == 0x30303030u && Code[4] == '0';
+  };
+  if (Zeros(Bank) || Zeros(Branch))
     return false;
   // The line, then ";IBAN;;", then its line end. The line's bytes are
   // copied sixteen at a time: both the reader's block and the room have the

@@ -115,7 +115,7 @@ struct TPlainLine {
   std::array<std::uint32_t, MaxPlainCells + 16> CellEnds{};
 
   // Cell Index, below Cells.
-  std::string_view Cell(std::size_t Index) const {
+  [[gnu::always_inline]] std::string_view Cell(std::size_t Index) const {
     const std::size_t Start = Index == 0 ? 0 : CellEnds[Index - 1] + 1;
     return {Bytes.data() + Start, CellEnds[Index] - Start};
   }

@@ -23,8 +23,9 @@ inline constexpr std::array<std::uint16_t, 45> PowersOf10Mod97 = [] {
 }();
 
 // X modulo 97, for X below 2^31, by a multiplication: where GCC divides
-// instead, a division costs some twenty cycles (checked for every X).
-inline std::uint32_t Mod97Of(std::uint32_t X) {
+// instead, a division costs some twenty cycles (checked for every X). This
+// and CheckTextTail are always inlined: the page's module is built for size.
+[[gnu::always_inline]] inline std::uint32_t Mod97Of(std::uint32_t X) {
   const auto Quotient = static_cast<std::uint32_t>((std::uint64_t{X} * 2'833'792'856u) >> 38);
   return X - Quotient * 97;
 }
@@ -32,7 +33,7 @@ inline std::uint32_t Mod97Of(std::uint32_t X) {
 // The remainder modulo 97 of a check text: Bban, a number below 2^26 that
 // the BBAN's text writes modulo 97, then Country's two letters and "00".
 // Bban x 10^6 is taken as Bban x (10^6 modulo 97): one reduction.
-inline unsigned CheckTextTail(std::uint32_t Bban, std::string_view Country) {
+[[gnu::always_inline]] inline unsigned CheckTextTail(std::uint32_t Bban, std::string_view Country) {
   const auto Letter = [&](std::size_t I) { return static_cast<unsigned>(static_cast<unsigned char>(Country[I])) - 'A' + 10; };
   return Mod97Of(Bban * PowersOf10Mod97[6] + (Letter(0) * 100 + Letter(1)) * 100);
 }
