@@ -62,8 +62,7 @@ template <std::size_t Parity> std::size_t WeighPart(std::string_view Part) {
 // The text is padded with "0" to 32 characters, sixteen weighed at a time;
 // a padding "0" weighs 1 in an odd position, which is taken off again.
 // Sixteen digits (0 to 9, not characters), the first in an odd position:
-// the weight of each (at most 21), and the sums of their weights in the two
-// 64-bit halves.
+// the weight of each (at most 21).
 __m128i DigitWeights(__m128i Digits) {
   const __m128i OddPlaces = _mm_set1_epi16(0x00FF); // odd positions counting from 1: even indexes
   const __m128i Odd = _mm_and_si128(Digits, OddPlaces);
@@ -78,6 +77,7 @@ __m128i DigitWeights(__m128i Digits) {
   return _mm_add_epi8(OddWeights, EvenWeights);
 }
 
+// The same digits' weights summed, in the two 64-bit halves.
 __m128i WeighSixteenDigits(__m128i Digits) { return _mm_sad_epu8(DigitWeights(Digits), _mm_setzero_si128()); }
 
 // Sixteen characters at P less '0', and a bit set in NotDigits for each that
@@ -169,7 +169,9 @@ char CinLetter(std::size_t Sum, std::string_view Bank, std::string_view Branch, 
     }
     // Each word's bytes add up to less than 256 (Twice's to at most
     // 11 x 10), so the top byte of the product is their sum.
-    const auto SumOfBytes = [](std::uint64_t Word) __attribute__((always_inline)) { return static_cast<unsigned>((Word * Ones) >> 56); };
+    const auto SumOfBytes = [](std::uint64_t Word) __attribute__((always_inline)) {
+      return static_cast<unsigned>((Word * Ones) >> 56);
+    };
     const unsigned Sum = (SumOfBytes(Even) + 2 * SumOfBytes(Twice) + 11 - 3 * SumOfBytes(Ones1)) % 26;
     Cin = static_cast<char>('A' + Sum);
     return true;
@@ -231,8 +233,6 @@ bool detail::ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Di
   return ItalianCinAndDigitsMod97InWords(Codes, Cin, Digits);
 #endif
 }
-
-
 
 bool detail::ItalianCinAndCodesMod97(const char* Codes, char& Cin, unsigned& Bban) {
   // Per character: its two weights, its number, what the number before it

@@ -194,7 +194,9 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
     // each byte that is the character looked for, exactly, with no carry
     // from one byte into the next.
     constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7F;
-    const auto Bytes = [](char C) __attribute__((always_inline)) { return std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(C); };
+    const auto Bytes = [](char C) __attribute__((always_inline)) {
+      return std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(C);
+    };
     const auto Equal = [&](std::uint64_t Word, std::uint64_t Pattern) __attribute__((always_inline)) {
       const std::uint64_t X = Word ^ Pattern;
       return ~(((X & Low7) + Low7) | X | Low7);

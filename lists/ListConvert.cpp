@@ -197,7 +197,8 @@ void TConverter::ConvertPlainLines() {
 // Up to PlainRun lines from Line on; true when the line after them, now in
 // Line, is plain too. In runs rather than one loop for the whole list: a
 // browser optimises a WebAssembly function only for its later calls, so a
-// loop over the whole list would run in its first, quick and slow, code.
+// loop over the whole list would run in its first code, made quickly and
+// slow to run.
 bool TConverter::ConvertPlainRun(TPlainLine& Line) {
   constexpr int PlainRun = 4096;
   for (int I = 0; I < PlainRun; ++I) {

@@ -16,7 +16,9 @@ char ItalianCin(std::string_view Bank, std::string_view Branch, std::string_view
 
 // For ABI, CAB and account joined, 22 characters at Codes, when they are
 // all digits: their CIN, and the number they write modulo 97, not reduced
-// (below 2^16), both from one look at them (SSE2). False when one is no digit, and on machines without SSE2.
+// (below 2^16), both from one look at them (SSE2; without it, eight digits
+// to a 64-bit word). False when one is no digit, and on big-endian machines
+// without SSE2.
 bool ItalianCinAndDigitsMod97(const char* Codes, char& Cin, unsigned& Digits);
 
 // For the same 22 characters, digits or upper-case letters, the first ten
