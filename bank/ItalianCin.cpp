@@ -131,29 +131,23 @@ char CinLetter(std::size_t Sum, std::string_view Bank, std::string_view Branch, 
     (void)Codes, (void)Cin, (void)Digits;
     return false;
   } else {
+    // The number of codes 0-7, of 8-15, and of 16-21 (14-21 with the first
+    // two, read already, taken as zeros).
+    using detail::Mod97Of, detail::PowersOf10Mod97, detail::ReadEightDigits;
+    std::uint32_t High = 0, Middle = 0, Low = 0;
+    if (!ReadEightDigits(Codes, 0, High) || !ReadEightDigits(Codes + 8, 0, Middle) ||
+        !ReadEightDigits(Codes + 14, 2, Low))
+      return false;
+    Digits = Mod97Of(Mod97Of(Mod97Of(High) * PowersOf10Mod97[8] + Middle) * PowersOf10Mod97[6] + Low);
+    // The same words as digits 0 to 9, for their weights.
     constexpr std::uint64_t Ones = 0x0101010101010101;
-    // Codes 0-7, 8-15 and 14-21, the last word's first two (read again)
-    // taken as zeros.
     std::uint64_t Words[3];
     std::memcpy(&Words[0], Codes, 8);
     std::memcpy(&Words[1], Codes + 8, 8);
     std::memcpy(&Words[2], Codes + 14, 8);
-    for (std::uint64_t& Word : Words) {
-      // '0' to '9' are 0x30 to 0x39: 0x3_ before and after adding 6.
-      if ((Word & 0xF0 * Ones) != 0x30 * Ones || ((Word + 0x06 * Ones) & 0xF0 * Ones) != 0x30 * Ones)
-        return false;
+    for (std::uint64_t& Word : Words)
       Word -= 0x30 * Ones;
-    }
     Words[2] &= ~std::uint64_t{0xFFFF};
-    // The digits' number, eight at a time: pairs, fours, then eight.
-    const auto Number = [](std::uint64_t Word) __attribute__((always_inline)) {
-      Word = (Word * 10 + (Word >> 8)) & 0x00FF00FF00FF00FF;
-      Word = (Word * 100 + (Word >> 16)) & 0x0000FFFF0000FFFF;
-      return static_cast<std::uint32_t>((Word * 10000 + (Word >> 32)) & 0xFFFFFFFF);
-    };
-    using detail::Mod97Of, detail::PowersOf10Mod97;
-    const std::uint32_t High = Mod97Of(Mod97Of(Number(Words[0])) * PowersOf10Mod97[8] + Number(Words[1]));
-    Digits = Mod97Of(High * PowersOf10Mod97[6] + Number(Words[2]));
     // The weights: the even places' digits as they are; the odd places'
     // (the first of each pair) 2d + 1, 2 more from 5 up, 3 less for 1. The
     // last word's first pair is not a place of its own: 11 odd places.

@@ -39,35 +39,6 @@ unsigned DecimalDigitCount(unsigned Value) {
   return Count;
 }
 
-// The eight characters at P as one number, first digit highest, when all
-// are ASCII digits once the first Skip of them are taken as "0"; false
-// otherwise. Only on little-endian machines, where the first character is
-// the lowest byte of the word.
-bool ReadEightDigits(const char* P, unsigned Skip, std::uint32_t& Value) {
-  if constexpr (std::endian::native != std::endian::little) {
-    return false;
-  } else {
-    constexpr std::uint64_t HighNibbles = 0xF0F0F0F0F0F0F0F0;
-    constexpr std::uint64_t Zeros = 0x3030303030303030;
-    std::uint64_t Chunk;
-    std::memcpy(&Chunk, P, 8);
-    if (Skip != 0) {
-      const std::uint64_t Skipped = ~std::uint64_t{0} >> (64 - 8 * Skip);
-      Chunk = (Chunk & ~Skipped) | (Zeros & Skipped);
-    }
-    // Each byte is 0x30..0x39: high nibble 3, and adding 6 stays below 0x40.
-    if ((Chunk & HighNibbles) != Zeros || ((Chunk + 0x0606060606060606) & HighNibbles) != Zeros)
-      return false;
-    std::uint64_t V = Chunk - Zeros;
-    V = V * 10 + (V >> 8); // pairs of digits
-    V = ((V & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
-         ((V >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
-        32;
-    Value = static_cast<std::uint32_t>(V);
-    return true;
-  }
-}
-
 constexpr std::array<std::uint32_t, 9> PowersOf10 = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000,
                                                      100'000'000};
 

@@ -159,10 +159,13 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
     Line.CellEnds[Cells++] = static_cast<std::uint32_t>(At - Begin);
     return true;
   };
+  // A look at several bytes finds the line end, any quote, and the
+  // delimiters before them, and writes their cells' ends into the room
+  // CellEnds has past MaxPlainCells; the width is checked once a look. The
+  // last look may go past End, where a line end found is none, and the cells
+  // written meanwhile are of no use.
 #ifdef __SSE2__
-  // Sixteen bytes at a time: one look finds the line end, any quote, and
-  // the delimiters before them. The last look may go past End, where a line
-  // end found is none; the cells written meanwhile are of no use then.
+  // Sixteen bytes at a time.
   const __m128i Lf = _mm_set1_epi8('\n');
   const __m128i Cr = _mm_set1_epi8('\r');
   const __m128i Quote = _mm_set1_epi8('"');
@@ -175,7 +178,6 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
     auto Delimiters = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Delimiter)));
     if (Ends != 0)
       Delimiters &= (1u << std::countr_zero(Ends)) - 1; // those before the end
-    // At most sixteen, into the room CellEnds has past MaxPlainCells.
     for (; Delimiters != 0; Delimiters &= Delimiters - 1)
       Line.CellEnds[Cells++] = static_cast<std::uint32_t>(At + std::countr_zero(Delimiters) - Begin);
     if (Cells > MaxPlainCells)
@@ -205,21 +207,17 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
     for (const char* At = Begin; At < End; At += 8) {
       std::uint64_t Word;
       std::memcpy(&Word, At, 8);
-      std::uint64_t Ends = Equal(Word, Lf) | Equal(Word, Cr) | Equal(Word, Quote);
+      const std::uint64_t Ends = Equal(Word, Lf) | Equal(Word, Cr) | Equal(Word, Quote);
       std::uint64_t Delimiters = Equal(Word, Delimiter);
-      if (End - At < 8) {
-        const std::uint64_t Within = (std::uint64_t{1} << (8 * (End - At))) - 1;
-        Ends &= Within;
-        Delimiters &= Within;
-      }
       if (Ends != 0)
         Delimiters &= (std::uint64_t{1} << std::countr_zero(Ends)) - 1; // those before the end
       for (; Delimiters != 0; Delimiters &= Delimiters - 1)
-        if (!EndCell(At + std::countr_zero(Delimiters) / 8))
-          return nullptr;
+        Line.CellEnds[Cells++] = static_cast<std::uint32_t>(At + std::countr_zero(Delimiters) / 8 - Begin);
+      if (Cells > MaxPlainCells)
+        return nullptr;
       if (Ends != 0) {
         const char* Eol = At + std::countr_zero(Ends) / 8;
-        if (*Eol == '"' || !EndCell(Eol))
+        if (Eol >= End || *Eol == '"' || !EndCell(Eol))
           return nullptr;
         Line.Cells = Cells;
         return Eol;

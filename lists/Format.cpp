@@ -14,3 +14,17 @@ void FormatNext(std::string& Text, std::size_t& At, const std::string& Value) {
 }
 
 } // namespace norvalto::lists::detail
+
+namespace norvalto::lists {
+
+std::string HexName(std::string_view APrefix, std::uint32_t AValue, int AWidth) {
+  int Digits = AWidth;
+  while (Digits < 8 && (AValue >> (4 * Digits)) != 0)
+    ++Digits;
+  std::string Name(APrefix);
+  for (int Shift = 4 * (Digits - 1); Shift >= 0; Shift -= 4)
+    Name += "0123456789ABCDEF"[(AValue >> Shift) & 0xFu];
+  return Name;
+}
+
+} // namespace norvalto::lists

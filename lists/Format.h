@@ -4,6 +4,7 @@
 // {code}"), "ABI", "5428", "05428"). Each {name} is replaced by the next value,
 // in order; the names are there for the translator, who may not reorder them.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +26,10 @@ std::string FormatValue(T Value) {
 void FormatNext(std::string& Text, std::size_t& At, const std::string& Value);
 
 } // namespace detail
+
+// A number for a message in capital hex digits, at least AWidth of them,
+// after APrefix: "U+00AD", "U+E0001", "0xFF".
+std::string HexName(std::string_view APrefix, std::uint32_t AValue, int AWidth);
 
 template <typename... TValues>
 std::string Format(std::string_view Pattern, const TValues&... Values) {

@@ -66,8 +66,13 @@ bool AllDigits(std::string_view Text) {
   return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; });
 }
 
-bool AllZeros(std::string_view Code) {
-  return !Code.empty() && std::all_of(Code.begin(), Code.end(), [](char C) { return C == '0'; });
+// Always inlined, with a plain loop: every plain line asks it twice, and the
+// page's module, built for size, would call it and std::all_of's predicate.
+[[gnu::always_inline]] inline bool AllZeros(std::string_view Code) {
+  for (const char C : Code)
+    if (C != '0')
+      return false;
+  return !Code.empty();
 }
 
 bool IsBlankRow(const TListRow& Row) {
@@ -228,14 +233,7 @@ bool TConverter::ComposePlainLine(const TPlainLine& Line) {
   // refuses anything else; ABI and CAB of zeros are errors.
   const std::string_view Bank = Line.Cell(FColumns[BankSlot]);
   const std::string_view Branch = Line.Cell(FColumns[BranchSlot]);
-  const auto Zeros = [](std::string_view Code) __attribute__((always_inline)) {
-    std::uint32_t First = 0;
-    if (Code.size() != 5)
-      return false;
-    std::memcpy(&First, Code.data(), 4);
-    return First == 0x30303030u && Code[4] == '0';
-  };
-  if (Zeros(Bank) || Zeros(Branch))
+  if (AllZeros(Bank) || AllZeros(Branch))
     return false;
   // The line, then ";IBAN;;", then its line end. The line's bytes are
   // copied sixteen at a time: both the reader's block and the room have the

@@ -88,19 +88,6 @@ bool IsInvisible(const TCharacter& C) {
          P == 0xFFA0 || (P >= 0xFFF0 && P <= 0xFFFB) || (P >= 0xE0000 && P <= 0xE0FFF) || P >= 0xF0000;
 }
 
-// Capital hex digits, at least AWidth of them, after APrefix: "U+00AD",
-// "U+E0001", "0xFF". By hand rather than with printf, which would bring all
-// of its number formatting into the page's module for these two names.
-std::string HexName(std::string_view APrefix, std::uint32_t AValue, int AWidth) {
-  int Digits = AWidth;
-  while (Digits < 8 && (AValue >> (4 * Digits)) != 0)
-    ++Digits;
-  std::string Name(APrefix);
-  for (int Shift = 4 * (Digits - 1); Shift >= 0; Shift -= 4)
-    Name += "0123456789ABCDEF"[(AValue >> Shift) & 0xFu];
-  return Name;
-}
-
 std::string CodePointName(char32_t P) { return HexName("U+", P, 4); }
 
 std::string ByteName(char32_t Byte) { return HexName("0x", Byte, 2); }

@@ -65,7 +65,7 @@ struct TUtf16Decoder {
       if (Unit >= 0xDC00 && Unit <= 0xDFFF) {
         Fail(Format(Tr("a UTF-16 low surrogate {code} without the high one before it: the text is damaged; save "
                        "the sheet again as Unicode text"),
-                    Hex(Unit)));
+                    HexName("U+", Unit, 4)));
         break;
       }
       if (Unit >= 0xD800 && Unit <= 0xDBFF) {
@@ -73,14 +73,14 @@ struct TUtf16Decoder {
           if (Ended)
             Fail(Format(Tr("a UTF-16 high surrogate {code} without the low one after it: the text is damaged; save "
                            "the sheet again as Unicode text"),
-                        Hex(Unit)));
+                        HexName("U+", Unit, 4)));
           break;
         }
         const char16_t Next = UnitAt(At + 2);
         if (Next < 0xDC00 || Next > 0xDFFF) {
           Fail(Format(Tr("a UTF-16 high surrogate {code} without the low one after it: the text is damaged; save "
                          "the sheet again as Unicode text"),
-                      Hex(Unit)));
+                      HexName("U+", Unit, 4)));
           break;
         }
         Code = 0x10000 + ((static_cast<char32_t>(Unit) - 0xD800) << 10) + (Next - 0xDC00);
@@ -93,14 +93,6 @@ struct TUtf16Decoder {
     InputAt = At;
     if (Error.empty() && Ended && InputAt + 1 == Input.size())
       Fail(Tr("the UTF-16 text ends in half a character: is the file cut short?"));
-  }
-
-  static std::string Hex(char16_t Unit) {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string Text = "U+";
-    for (int Shift = 12; Shift >= 0; Shift -= 4)
-      Text += Digits[(Unit >> Shift) & 0xF];
-    return Text;
   }
 
   // More input read and decoded; false when reading failed (errno says why).

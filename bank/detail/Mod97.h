@@ -5,8 +5,10 @@
 // engine: not installed.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace norvalto::detail {
@@ -21,6 +23,36 @@ inline constexpr std::array<std::uint16_t, 45> PowersOf10Mod97 = [] {
   }
   return Powers;
 }();
+
+// The eight characters at P as one number, first digit highest, when all
+// are ASCII digits once the first Skip of them are taken as "0"; false
+// otherwise. Only on little-endian machines, where the first character is
+// the lowest byte of the word.
+[[gnu::always_inline]] inline bool ReadEightDigits(const char* P, unsigned Skip, std::uint32_t& Value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    (void)P, (void)Skip, (void)Value;
+    return false;
+  } else {
+    constexpr std::uint64_t HighNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t Zeros = 0x3030303030303030;
+    std::uint64_t Chunk;
+    std::memcpy(&Chunk, P, 8);
+    if (Skip != 0) {
+      const std::uint64_t Skipped = ~std::uint64_t{0} >> (64 - 8 * Skip);
+      Chunk = (Chunk & ~Skipped) | (Zeros & Skipped);
+    }
+    // Each byte is 0x30..0x39: high nibble 3, and adding 6 stays below 0x40.
+    if ((Chunk & HighNibbles) != Zeros || ((Chunk + 0x0606060606060606) & HighNibbles) != Zeros)
+      return false;
+    std::uint64_t V = Chunk - Zeros;
+    V = V * 10 + (V >> 8); // pairs of digits
+    V = ((V & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
+         ((V >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
+        32;
+    Value = static_cast<std::uint32_t>(V);
+    return true;
+  }
+}
 
 // X modulo 97, for X below 2^31, by a multiplication: where GCC divides
 // instead, a division costs some twenty cycles (checked for every X). This
@@ -62,15 +94,12 @@ inline bool CheckTextRemainder(std::string_view Bban, std::string_view Country, 
     return false;
   const auto Letter = [&](std::size_t I) { return static_cast<unsigned>(static_cast<unsigned char>(Country[I])) - 'A'; };
   if (Country.size() == 2 && Letter(0) <= 25u && Letter(1) <= 25u) {
-    // Two letters and "00": six digits.
-    const std::uint64_t Letters = (Letter(0) + 10) * 100 + Letter(1) + 10;
-    Number = Number % 97 * 1'000'000 + Letters * 100;
-  } else {
-    if (!CarryThrough(Number, Country))
-      return false;
-    Number = Number % 97 * 100;
+    Remainder = CheckTextTail(static_cast<std::uint32_t>(Number % 97), Country);
+    return true;
   }
-  Remainder = static_cast<unsigned>(Number % 97);
+  if (!CarryThrough(Number, Country))
+    return false;
+  Remainder = static_cast<unsigned>(Number % 97 * 100 % 97);
   return true;
 }
 
