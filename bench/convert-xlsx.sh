@@ -4,7 +4,9 @@
 # modes) with python-stdnum (convert_xlsx_openpyxl.py; goal: convert at least
 # 10 times faster), and against a floor that only inflates the input's sheet
 # and deflates it again (XlsxFloor.cpp; goal: within 2 times), also with a
-# fixed IBAN cell added to each row (the bytes any conversion must deflate);
+# fixed IBAN cell added to each row (the bytes any conversion must deflate),
+# and against the workbook writer alone (XlsxWriterAlone.cpp: libxlsxwriter
+# writing the cells a conversion writes, with nothing read or converted);
 # then the peak memory of convert on workbooks of 1,000,000 rows, with inline
 # strings (as openpyxl writes) and with every text in the shared strings, all
 # of them different (the one part the reader holds whole; goal: at most 64 MB).
@@ -18,7 +20,7 @@ build="${1:-$root/build}"
 rows="${2:-100000}"
 runs="${3:-5}"
 memory_rows="${4:-1000000}"
-cmake --build "$build" --target norvalto-cli xlsx_floor >/dev/null
+cmake --build "$build" --target norvalto-cli xlsx_floor xlsx_writer_alone >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cli="$build/cli/norvalto-cli"
@@ -46,24 +48,28 @@ cpu() { # command...: CPU seconds (user + sys)
   /usr/bin/time -f '%U %S' -o "$work/time" "$@" >/dev/null 2>&1
   awk '{ printf "%.3f\n", $1 + $2 }' "$work/time"
 }
-: >"$work/convert" ; : >"$work/openpyxl" ; : >"$work/floor" ; : >"$work/floor-iban"
+: >"$work/convert" ; : >"$work/openpyxl" ; : >"$work/floor" ; : >"$work/floor-iban" ; : >"$work/writer"
 for _ in $(seq "$runs"); do
   cpu "$build/bench/xlsx_floor" "$work/in.xlsx" "$work/floor.out" >>"$work/floor"
   cpu "$build/bench/xlsx_floor" --iban-cell "$work/in.xlsx" "$work/floor.out" >>"$work/floor-iban"
   cpu "$cli" convert "$work/in.xlsx" -o "$work/out.xlsx" >>"$work/convert"
+  "$build/bench/xlsx_writer_alone" "$work/in.xlsx" "$work/writer.xlsx" >>"$work/writer"
   cpu /usr/bin/python3 "$root/bench/convert_xlsx_openpyxl.py" "$work/in.xlsx" "$work/py.xlsx" >>"$work/openpyxl"
 done
 median() { sort -n "$1" | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 c=$(median "$work/convert"); p=$(median "$work/openpyxl"); f=$(median "$work/floor"); fi=$(median "$work/floor-iban")
+w=$(median "$work/writer")
 echo "workbook: $rows rows, $(du -k "$work/in.xlsx" | cut -f1) kB; median of $runs interleaved runs, CPU = user + sys"
 echo "norvalto-cli convert in.xlsx -o out.xlsx: ${c} s"
 echo "openpyxl + stdnum (read-only, write-only): ${p} s"
 echo "floor (inflate the sheet, deflate it again): ${f} s"
 echo "floor with an IBAN cell in each row: ${fi} s"
-awk -v c="$c" -v p="$p" -v f="$f" -v fi="$fi" 'BEGIN {
+echo "the workbook writer alone (libxlsxwriter, constant memory), writing the converted cells: ${w} s"
+awk -v c="$c" -v p="$p" -v f="$f" -v fi="$fi" -v w="$w" 'BEGIN {
   printf "openpyxl / convert: %.1f x (goal: at least 10)\n", p / c
   printf "convert / floor: %.2f x (goal: at most 2)\n", c / f
-  printf "convert / floor with an IBAN cell: %.2f x\n", c / fi }'
+  printf "convert / floor with an IBAN cell: %.2f x\n", c / fi
+  printf "writer alone / floor: %.2f x (%.0f%% of convert)\n", w / f, 100 * w / c }'
 
 # A workbook whose texts all stand in its shared strings, none twice: the
 # reader's worst case, written directly as a spreadsheet program writes it.
