@@ -10,17 +10,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace norvalto::lists {
 
@@ -146,101 +141,6 @@ const char* FirstLineEnd(const char* Begin, const char* End) {
   return Cr ? Cr : Limit;
 }
 
-// The plain line at Begin (TPlainLine): the first CR or LF before End, with
-// the cells' ends in Line; nullptr at a quote before it, at more than
-// MaxPlainCells cells, or when there is no line end before End. The bytes up
-// to 15 past End may be read. It and its lambdas are always inlined: the
-// page's module is built for size, and would call each for every line.
-[[gnu::always_inline]] inline const char* ScanPlainLine(const char* Begin, const char* End, TPlainLine& Line) {
-  std::size_t Cells = 0;
-  const auto EndCell = [&](const char* At) __attribute__((always_inline)) {
-    if (Cells == MaxPlainCells)
-      return false;
-    Line.CellEnds[Cells++] = static_cast<std::uint32_t>(At - Begin);
-    return true;
-  };
-  // A look at several bytes finds the line end, any quote, and the
-  // delimiters before them, and writes their cells' ends into the room
-  // CellEnds has past MaxPlainCells; the width is checked once a look. The
-  // last look may go past End, where a line end found is none, and the cells
-  // written meanwhile are of no use.
-#ifdef __SSE2__
-  // Sixteen bytes at a time.
-  const __m128i Lf = _mm_set1_epi8('\n');
-  const __m128i Cr = _mm_set1_epi8('\r');
-  const __m128i Quote = _mm_set1_epi8('"');
-  const __m128i Delimiter = _mm_set1_epi8(Line.Delimiter);
-  for (const char* At = Begin; At < End; At += 16) {
-    const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
-    const __m128i Found =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Lf), _mm_cmpeq_epi8(Bytes, Cr)), _mm_cmpeq_epi8(Bytes, Quote));
-    const auto Ends = static_cast<unsigned>(_mm_movemask_epi8(Found));
-    auto Delimiters = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Delimiter)));
-    if (Ends != 0)
-      Delimiters &= (1u << std::countr_zero(Ends)) - 1; // those before the end
-    for (; Delimiters != 0; Delimiters &= Delimiters - 1)
-      Line.CellEnds[Cells++] = static_cast<std::uint32_t>(At + std::countr_zero(Delimiters) - Begin);
-    if (Cells > MaxPlainCells)
-      return nullptr;
-    if (Ends != 0) {
-      const char* Eol = At + std::countr_zero(Ends);
-      if (Eol >= End || *Eol == '"' || !EndCell(Eol))
-        return nullptr;
-      Line.Cells = Cells;
-      return Eol;
-    }
-  }
-#else
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time (the page's engine has no SSE2): the high bit of
-    // each byte that is the character looked for, exactly, with no carry
-    // from one byte into the next.
-    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7F;
-    const auto Bytes = [](char C) __attribute__((always_inline)) {
-      return std::uint64_t{0x0101010101010101} * static_cast<unsigned char>(C);
-    };
-    const auto Equal = [&](std::uint64_t Word, std::uint64_t Pattern) __attribute__((always_inline)) {
-      const std::uint64_t X = Word ^ Pattern;
-      return ~(((X & Low7) + Low7) | X | Low7);
-    };
-    const std::uint64_t Lf = Bytes('\n'), Cr = Bytes('\r'), Quote = Bytes('"'), Delimiter = Bytes(Line.Delimiter);
-    for (const char* At = Begin; At < End; At += 8) {
-      std::uint64_t Word;
-      std::memcpy(&Word, At, 8);
-      const std::uint64_t Ends = Equal(Word, Lf) | Equal(Word, Cr) | Equal(Word, Quote);
-      std::uint64_t Delimiters = Equal(Word, Delimiter);
-      if (Ends != 0)
-        Delimiters &= (std::uint64_t{1} << std::countr_zero(Ends)) - 1; // those before the end
-      for (; Delimiters != 0; Delimiters &= Delimiters - 1)
-        Line.CellEnds[Cells++] = static_cast<std::uint32_t>(At + std::countr_zero(Delimiters) / 8 - Begin);
-      if (Cells > MaxPlainCells)
-        return nullptr;
-      if (Ends != 0) {
-        const char* Eol = At + std::countr_zero(Ends) / 8;
-        if (Eol >= End || *Eol == '"' || !EndCell(Eol))
-          return nullptr;
-        Line.Cells = Cells;
-        return Eol;
-      }
-    }
-    return nullptr;
-  }
-  for (const char* At = Begin; At != End; ++At) {
-    if (*At == '"')
-      return nullptr;
-    if (*At == '\n' || *At == '\r') {
-      if (!EndCell(At))
-        return nullptr;
-      Line.Cells = Cells;
-      return At;
-    }
-    if (*At == Line.Delimiter && !EndCell(At))
-      return nullptr;
-  }
-#endif
-  return nullptr;
-}
-
 bool IsCsvSpace(char C, char Delimiter) { return (C == ' ' || C == '\t') && C != Delimiter; }
 
 // Text into To, in the storage To already has: a row's cells are about as
@@ -330,7 +230,6 @@ struct TCsvReader::TState {
   bool QuoteFreeScan = true;
   const char* FirstNul = nullptr;
   std::size_t SepLength = 0;  // a "sep=X" line waiting to be given
-  std::size_t PeekedEnd = 0;  // where the line PeekPlainLine gave ends, with its line end
 
   std::string Raw; // the current record's bytes from earlier blocks
   std::uint64_t RecordLine = 1;
@@ -543,32 +442,22 @@ TTextEncoding TCsvReader::TextEncoding() const { return FState->Encoding; }
 
 // The line Next() would split without libcsv, told from where it stands
 // in the block; none across the end of a block, which Next() joins.
-bool TCsvReader::PeekPlainLine(TPlainLine& Line) {
+bool TCsvReader::PlainText(TPlainText& Text) {
   TState& S = *FState;
   if (!S.QuoteFreeScan || S.Finished || S.SepLength || S.Pos == S.End || !S.Raw.empty() || S.Pos != S.RecordStart)
     return false;
-  const char* Block = S.Block.data();
-  const char* P = Block + S.Pos;
-  const char* Stop = Block + S.End;
-  Line.Delimiter = S.Delimiter;
-  const char* Eol = ScanPlainLine(P, Stop, Line);
-  if (!Eol)
-    return false;
-  const char* PieceEnd = Eol + 1;
-  if (*Eol == '\r' && PieceEnd != Stop && *PieceEnd == '\n')
-    ++PieceEnd;
-  if (P <= S.FirstNul && S.FirstNul < PieceEnd)
-    return false;
-  Line.Bytes = {P, static_cast<std::size_t>(Eol - P)};
-  Line.LineEnd = {Eol, static_cast<std::size_t>(PieceEnd - Eol)};
-  S.PeekedEnd = static_cast<std::size_t>(PieceEnd - Block);
+  Text.Begin = S.Block.data() + S.Pos;
+  // A NUL byte ends the text: its line goes to Next(), which refuses it.
+  Text.End = S.FirstNul && S.FirstNul >= Text.Begin ? S.FirstNul : S.Block.data() + S.End;
+  Text.Delimiter = S.Delimiter;
   return true;
 }
 
-void TCsvReader::SkipPlainLine() {
+void TCsvReader::SkipPlainText(const char* To, std::uint64_t Lines) {
   TState& S = *FState;
-  S.Pos = S.RecordStart = S.PeekedEnd;
-  S.RecordLine = ++S.Line;
+  S.Pos = S.RecordStart = static_cast<std::size_t>(To - S.Block.data());
+  S.Line += Lines;
+  S.RecordLine = S.Line;
 }
 
 // The block is cut into pieces that end at a line end (CR, LF or CR LF):

@@ -49,8 +49,8 @@ public:
   std::string_view Bom() const;
 
   bool Next(TListRow& Row) override;
-  bool PeekPlainLine(TPlainLine& Line) override;
-  void SkipPlainLine() override;
+  bool PlainText(TPlainText& Text) override;
+  void SkipPlainText(const char* To, std::uint64_t Lines) override;
   std::uint64_t BytesRead() const override;
   std::uint64_t TotalBytes() const override;
   TTextEncoding TextEncoding() const override;

@@ -131,16 +131,18 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
 // delimiter is a letter or digit.
 bool TCsvWriter::WritesPlainLines(char Delimiter) const { return Delimiter == FDelimiter && FPlainNeedsNoCare; }
 
-char* TCsvWriter::PlainLineRoom(std::size_t Size) {
-  if (FSize - FUsed < Size + PlainLineSlack)
-    Grow(Size + PlainLineSlack);
-  return FBuffer.get() + FUsed;
+// The rest of the output block, or one line's room when the block is
+// empty: a block goes out first when the line would not fit in it.
+TPlainRoom TCsvWriter::PlainRoom(std::size_t Size) {
+  if (FUsed > 0 && FUsed + Size > OutputBlock)
+    Finish();
+  const std::size_t End = std::max(OutputBlock, FUsed + Size);
+  if (FSize < End + PlainLineSlack)
+    Grow(End + PlainLineSlack - FUsed);
+  return {FBuffer.get() + FUsed, FBuffer.get() + End};
 }
 
-void TCsvWriter::CommitPlainLine(std::size_t Size) {
-  FUsed += Size;
-  FlushIfFull();
-}
+void TCsvWriter::CommitPlainRoom(const char* To) { FUsed = static_cast<std::size_t>(To - FBuffer.get()); }
 
 void TCsvWriter::WritePassthrough(const TListRow& Source) {
   Append(Source.Raw);

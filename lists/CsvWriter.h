@@ -26,8 +26,8 @@ public:
   void WritePassthrough(const TListRow& Source) override;
   void SetTextEncoding(TTextEncoding Encoding) override;
   bool WritesPlainLines(char Delimiter) const override;
-  char* PlainLineRoom(std::size_t Size) override;
-  void CommitPlainLine(std::size_t Size) override;
+  TPlainRoom PlainRoom(std::size_t Size) override;
+  void CommitPlainRoom(const char* To) override;
   // Flushes what is buffered into Out; the caller closes it.
   void Finish() override;
 

@@ -4,6 +4,7 @@
 #include "lists/Format.h"
 #include "lists/HeaderColumns.h"
 #include "lists/IbanComposer.h"
+#include "lists/PlainLine.h"
 #include "lists/TextEncoding.h"
 #include "lists/Translate.h"
 
@@ -107,8 +108,8 @@ private:
   void CountRow();
   bool TakesPlainLines() const;
   void ConvertPlainLines();
-  [[gnu::noinline]] bool ConvertPlainRun(TPlainLine& Line);
-  [[gnu::always_inline]] inline bool ComposePlainLine(const TPlainLine& Line);
+  [[gnu::noinline]] bool ConvertPlainRun();
+  [[gnu::always_inline]] inline bool ComposePlainLine(const TPlainLine& Line, TPlainRoom& Room);
   void FindHeader();
   void CheckPartColumns();
   void RefuseCodesAsHeader(const TListRow& Header) const;
@@ -188,44 +189,57 @@ bool TConverter::TakesPlainLines() const {
 }
 
 void TConverter::ConvertPlainLines() {
-  TPlainLine Line;
-  if (!FReader.PeekPlainLine(Line))
+  TPlainText Text;
+  if (!FReader.PlainText(Text))
     return;
-  if (!FWriter.WritesPlainLines(Line.Delimiter)) {
+  if (!FWriter.WritesPlainLines(Text.Delimiter)) {
     FPlainLines = false;
     return;
   }
-  while (ConvertPlainRun(Line)) {
+  while (ConvertPlainRun()) {
   }
 }
 
-// Up to PlainRun lines from Line on; true when the line after them, now in
-// Line, is plain too. In runs rather than one loop for the whole list: a
-// browser optimises a WebAssembly function only for its later calls, so a
-// loop over the whole list would run in its first code, made quickly and
-// slow to run.
-bool TConverter::ConvertPlainRun(TPlainLine& Line) {
+// Up to PlainRun plain lines of the reader's text, read and written in
+// place; true when the line after them may be plain too. In runs rather than
+// one loop for the whole list: a browser optimises a WebAssembly function
+// only for its later calls, so a loop over the whole list would run in its
+// first code, made quickly and slow to run.
+bool TConverter::ConvertPlainRun() {
   constexpr int PlainRun = 4096;
-  for (int I = 0; I < PlainRun; ++I) {
-    if (!ComposePlainLine(Line))
-      return false;
+  TPlainText Text;
+  if (!FReader.PlainText(Text))
+    return false;
+  TPlainLine Line;
+  Line.Delimiter = Text.Delimiter;
+  TPlainRoom Room = FWriter.PlainRoom(0);
+  const char* At = Text.Begin;
+  int Lines = 0;
+  bool More = true;
+  for (; Lines < PlainRun; ++Lines) {
+    const char* const Next = ReadPlainLine(Text, At, Line);
+    if (!Next || !ComposePlainLine(Line, Room)) {
+      More = false;
+      break;
+    }
     // As ReadRow and ConvertRow do it: the row is read and counted (a
     // cancelled run stops here, before writing it), then written.
-    FReader.SkipPlainLine();
     CountRow();
-    FWriter.CommitPlainLine(FPlainSize);
+    Room.At += FPlainSize;
+    At = Next;
     ++FSummary.RowsRead;
     ++FSummary.IbansWritten;
-    if (!FReader.PeekPlainLine(Line))
-      return false;
   }
-  return true;
+  FReader.SkipPlainText(At, static_cast<std::uint64_t>(Lines));
+  FWriter.CommitPlainRoom(Room.At);
+  return More;
 }
 
-// Line as Write() would write it with its IBAN, straight into the writer's
-// room for it, when it has the header's cells, no more and no fewer, and
-// plain codes; false for a line that needs the full reading of ConvertRow.
-bool TConverter::ComposePlainLine(const TPlainLine& Line) {
+// Line as Write() would write it with its IBAN, at Room.At, when it has the
+// header's cells, no more and no fewer, and plain codes; false for a line
+// that needs the full reading of ConvertRow. Room is renewed when the line
+// does not fit in it.
+bool TConverter::ComposePlainLine(const TPlainLine& Line, TPlainRoom& Room) {
   if (Line.Cells != FWidth)
     return false;
   // The codes ReadPlainPart reads: ComposeItalianIban takes ABI and CAB of
@@ -236,19 +250,23 @@ bool TConverter::ComposePlainLine(const TPlainLine& Line) {
   if (AllZeros(Bank) || AllZeros(Branch))
     return false;
   // The line, then ";IBAN;;", then its line end. The line's bytes are
-  // copied sixteen at a time: both the reader's block and the room have the
+  // copied sixteen at a time: both the reader's text and the room have the
   // slack for it.
   constexpr std::size_t AddedSize = 1 + ItalianIbanLength + 2;
   const std::size_t Size = Line.Bytes.size() + AddedSize + Line.LineEnd.size();
-  char* const Out = FWriter.PlainLineRoom(Size);
+  if (Size > static_cast<std::size_t>(Room.End - Room.At)) {
+    FWriter.CommitPlainRoom(Room.At);
+    Room = FWriter.PlainRoom(Size);
+  }
+  char* const Out = Room.At;
   for (std::size_t At = 0; At < Line.Bytes.size(); At += PlainLineSlack)
     std::memcpy(Out + At, Line.Bytes.data() + At, PlainLineSlack);
   char* const Added = Out + Line.Bytes.size();
   if (!ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, Line.Cell(FColumns[AccountSlot]), Added + 1))
     return false;
   Added[0] = Added[AddedSize - 2] = Added[AddedSize - 1] = Line.Delimiter;
-  for (std::size_t I = 0; I < Line.LineEnd.size(); ++I) // one or two bytes
-    Added[AddedSize + I] = Line.LineEnd[I];
+  // One or two bytes: two are copied, within the slack of both.
+  std::memcpy(Added + AddedSize, Line.LineEnd.data(), 2);
   FPlainSize = Size;
   return true;
 }

@@ -121,17 +121,37 @@ struct TPlainLine {
   }
 };
 
+// The bytes a reader holds from its next row on, where plain lines are read
+// in place (ReadPlainLine, lists/PlainLine.h): Begin to End, which never
+// falls between the CR and the LF of a line end. The PlainLineSlack bytes
+// after End may be read, whatever they hold.
+struct TPlainText {
+  const char* Begin = nullptr;
+  const char* End = nullptr;
+  char Delimiter = ';';
+};
+
+// Room in a writer's buffer for plain lines written in place: At to End, and
+// PlainLineSlack bytes past End that may be written too.
+struct TPlainRoom {
+  char* At = nullptr;
+  char* End = nullptr;
+};
+
 class TListReader {
 public:
   virtual ~TListReader() = default;
   // The next row into Row (its storage is reused); false after the last.
   virtual bool Next(TListRow& Row) = 0;
-  // The next row as a plain line, left unread: SkipPlainLine() passes it,
-  // Next() reads it as a row. False when the next row is anything else, or
-  // the format has no raw lines. The line's bytes last until the next
-  // PeekPlainLine() or Next().
-  virtual bool PeekPlainLine(TPlainLine& /*Line*/) { return false; }
-  virtual void SkipPlainLine() {}
+  // The bytes from the next row on, where the caller may read plain lines
+  // (lists/PlainLine.h) instead of rows: false when the format has no raw
+  // lines, or the next row must come through Next(). A line read is passed
+  // by SkipPlainText(); until then Next() gives it as a row. The bytes last
+  // until the next PlainText(), SkipPlainText() or Next().
+  virtual bool PlainText(TPlainText& /*Text*/) { return false; }
+  // The Lines rows up to To, the end of a line end in the text PlainText()
+  // gave, were read as plain lines.
+  virtual void SkipPlainText(const char* /*To*/, std::uint64_t /*Lines*/) {}
   virtual std::uint64_t BytesRead() const = 0;
   virtual std::uint64_t TotalBytes() const { return 0; }
   // The encoding of the cells' bytes; a reader that decodes its input (UTF-16,
@@ -167,13 +187,14 @@ public:
   // Whether the caller may write a plain line read with Delimiter itself,
   // with its cells as they stand; false for a writer that has no raw lines.
   virtual bool WritesPlainLines(char /*Delimiter*/) const { return false; }
-  // Where the caller writes a plain line of Size bytes in place, as Write()
-  // would write that row: the line's bytes, the delimiter and the new cells
-  // in plain ASCII with no need of quotes, its line end. PlainLineSlack bytes
-  // past it may be written too. Nothing of it is output until
-  // CommitPlainLine(Size); until then the next call gives the same place.
-  virtual char* PlainLineRoom(std::size_t /*Size*/) { return nullptr; }
-  virtual void CommitPlainLine(std::size_t /*Size*/) {}
+  // Room of at least Size bytes, where the caller writes plain lines in
+  // place, one after the other, each as Write() would write that row: the
+  // line's bytes, the delimiter and the new cells in plain ASCII with no
+  // need of quotes, its line end. Nothing of it is output until
+  // CommitPlainRoom(To) takes the bytes before To; the room is the caller's
+  // until then, and the next PlainRoom() begins at To.
+  virtual TPlainRoom PlainRoom(std::size_t /*Size*/) { return {}; }
+  virtual void CommitPlainRoom(const char* /*To*/) {}
   // Completes the output; throws std::runtime_error when it cannot.
   virtual void Finish() = 0;
 };
