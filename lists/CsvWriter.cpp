@@ -131,11 +131,10 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
 // delimiter is a letter or digit.
 bool TCsvWriter::WritesPlainLines(char Delimiter) const { return Delimiter == FDelimiter && FPlainNeedsNoCare; }
 
-// The rest of the output block, or one line's room when the block is
-// empty: a block goes out first when the line would not fit in it.
+// The rest of the output block, or one line's room past it. A full block
+// goes out first: as Write() flushes, after the row that fills it.
 TPlainRoom TCsvWriter::PlainRoom(std::size_t Size) {
-  if (FUsed > 0 && FUsed + Size > OutputBlock)
-    Finish();
+  FlushIfFull();
   const std::size_t End = std::max(OutputBlock, FUsed + Size);
   if (FSize < End + PlainLineSlack)
     Grow(End + PlainLineSlack - FUsed);

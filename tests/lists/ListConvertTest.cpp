@@ -301,6 +301,23 @@ INSTANTIATE_TEST_SUITE_P(
         TPlainLineRow{"French", "FR", std::nullopt, true, 10}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Plain lines are read in runs of a few thousand, and written in place into
+// the writer's output block: the rows after many runs and more than one
+// block keep their line numbers, and a NUL byte there is still refused.
+TEST(PlainLines, KeepTheirLineNumbersAcrossRunsAndOutputBlocks) {
+  constexpr std::uint64_t Rows = 30000; // seven runs; about 2 MB out, two blocks
+  std::string Input = "Nome;ABI;CAB;CONTO\r\n";
+  for (std::uint64_t I = 0; I < Rows; ++I)
+    Input += "Cliente " + std::to_string(I) + ";05428;11101;" + std::to_string(100000 + I) + "\r\n";
+  Input += "x;00000;11101;1\r\n";
+  const TResult Result = Convert(Input);
+  EXPECT_EQ(Result.Summary.IbansWritten, Rows);
+  ASSERT_EQ(Result.Summary.FirstErrors.size(), 1u);
+  EXPECT_EQ(Result.Summary.FirstErrors[0].first, Rows + 2);
+  EXPECT_EQ(Convert(Input + std::string("y;05428;11101;1\0\r\n", 18)).Refused,
+            "line 30003: a NUL byte: this is not a CSV text");
+}
+
 // A line is written from its bytes up to 64 cells; a wider list is read in
 // full, its codes in the last columns.
 TEST(PlainLines, OfWideListsComeOutAsTheFullReadingWritesThem) {
