@@ -440,8 +440,8 @@ std::uint64_t TCsvReader::BytesRead() const { return FState->Read; }
 std::uint64_t TCsvReader::TotalBytes() const { return FState->Total; }
 TTextEncoding TCsvReader::TextEncoding() const { return FState->Encoding; }
 
-// The line Next() would split without libcsv, told from where it stands
-// in the block; none across the end of a block, which Next() joins.
+// The rest of the block from the next row on, when Next() would give that
+// row from this block (no record begun in an earlier one, no sep= line).
 bool TCsvReader::PlainText(TPlainText& Text) {
   TState& S = *FState;
   if (!S.QuoteFreeScan || S.Finished || S.SepLength || S.Pos == S.End || !S.Raw.empty() || S.Pos != S.RecordStart)

@@ -131,17 +131,20 @@ void TCsvWriter::Write(const TListRow& Source, std::span<const TOutputCell> Cell
 // delimiter is a letter or digit.
 bool TCsvWriter::WritesPlainLines(char Delimiter) const { return Delimiter == FDelimiter && FPlainNeedsNoCare; }
 
-// The rest of the output block, or one line's room past it. A full block
-// goes out first: as Write() flushes, after the row that fills it.
+// What the buffer has up to the end of the output block, or one line's room
+// past it: the block goes out once that line is committed, as Write()
+// flushes after the row that fills it.
 TPlainRoom TCsvWriter::PlainRoom(std::size_t Size) {
-  FlushIfFull();
-  const std::size_t End = std::max(OutputBlock, FUsed + Size);
-  if (FSize < End + PlainLineSlack)
-    Grow(End + PlainLineSlack - FUsed);
+  if (FSize - FUsed < Size + PlainLineSlack)
+    Grow(Size + PlainLineSlack);
+  const std::size_t End = std::max(FUsed + Size, std::min(OutputBlock, FSize - PlainLineSlack));
   return {FBuffer.get() + FUsed, FBuffer.get() + End};
 }
 
-void TCsvWriter::CommitPlainRoom(const char* To) { FUsed = static_cast<std::size_t>(To - FBuffer.get()); }
+void TCsvWriter::CommitPlainRoom(const char* To) {
+  FUsed = static_cast<std::size_t>(To - FBuffer.get());
+  FlushIfFull();
+}
 
 void TCsvWriter::WritePassthrough(const TListRow& Source) {
   Append(Source.Raw);

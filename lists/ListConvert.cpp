@@ -211,7 +211,6 @@ bool TConverter::ConvertPlainRun() {
   if (!FReader.PlainText(Text))
     return false;
   TPlainLine Line;
-  Line.Delimiter = Text.Delimiter;
   TPlainRoom Room = FWriter.PlainRoom(0);
   const char* At = Text.Begin;
   int Lines = 0;
@@ -222,8 +221,9 @@ bool TConverter::ConvertPlainRun() {
       More = false;
       break;
     }
-    // As ReadRow and ConvertRow do it: the row is read and counted (a
-    // cancelled run stops here, before writing it), then written.
+    // As ReadRow and ConvertRow do it: the row is counted (a cancelled run
+    // stops here, with the line in the room but never committed), then
+    // written.
     CountRow();
     Room.At += FPlainSize;
     At = Next;

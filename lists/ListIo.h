@@ -110,8 +110,8 @@ struct TPlainLine {
   std::string_view LineEnd; // "\r\n", "\n" or "\r"
   char Delimiter = ';';
   std::size_t Cells = 0;
-  // Where each cell ends in Bytes; sixteen more, which a reader may fill
-  // past MaxPlainCells before it finds the line too wide.
+  // Where each cell ends in Bytes; sixteen more, which ReadPlainLine may
+  // fill past MaxPlainCells before it finds the line too wide.
   std::array<std::uint32_t, MaxPlainCells + 16> CellEnds{};
 
   // Cell Index, below Cells.
@@ -187,12 +187,13 @@ public:
   // Whether the caller may write a plain line read with Delimiter itself,
   // with its cells as they stand; false for a writer that has no raw lines.
   virtual bool WritesPlainLines(char /*Delimiter*/) const { return false; }
-  // Room of at least Size bytes, where the caller writes plain lines in
-  // place, one after the other, each as Write() would write that row: the
-  // line's bytes, the delimiter and the new cells in plain ASCII with no
-  // need of quotes, its line end. Nothing of it is output until
-  // CommitPlainRoom(To) takes the bytes before To; the room is the caller's
-  // until then, and the next PlainRoom() begins at To.
+  // Room of at least Size bytes (0 for whatever is there), where the caller
+  // writes plain lines in place, one after the other, each as Write() would
+  // write that row: the line's bytes, the delimiter and the new cells in
+  // plain ASCII with no need of quotes, its line end. Nothing of it counts
+  // until CommitPlainRoom(To) takes the bytes before To, and outputs them as
+  // Write() would have; the next PlainRoom() begins at To, and any room
+  // given before is gone. Both throw std::runtime_error when output fails.
   virtual TPlainRoom PlainRoom(std::size_t /*Size*/) { return {}; }
   virtual void CommitPlainRoom(const char* /*To*/) {}
   // Completes the output; throws std::runtime_error when it cannot.

@@ -128,11 +128,12 @@ namespace detail {
 
 } // namespace detail
 
-// The plain line at At, in Text, into Line (Line.Delimiter is Text's): the
+// The plain line at At, in Text, into Line, with Text's delimiter: the
 // end of its line end, where the next row begins; nullptr when the row at At
 // is no plain line or does not end before Text.End. A CR LF is one line end;
 // a CR last in Text is one alone, since Text never ends within a CR LF.
 [[gnu::always_inline]] inline const char* ReadPlainLine(const TPlainText& Text, const char* At, TPlainLine& Line) {
+  Line.Delimiter = Text.Delimiter;
   const char* const Eol = detail::ScanPlainLine(At, Text.End, Line);
   if (!Eol)
     return nullptr;

@@ -302,20 +302,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Plain lines are read in runs of a few thousand, and written in place into
-// the writer's output block: the rows after many runs and more than one
-// block keep their line numbers, and a NUL byte there is still refused.
-TEST(PlainLines, KeepTheirLineNumbersAcrossRunsAndOutputBlocks) {
-  constexpr std::uint64_t Rows = 30000; // seven runs; about 2 MB out, two blocks
+// the writer's output block: the rows after many runs, read blocks and
+// output blocks keep their line numbers, and a NUL byte there is still
+// refused.
+TEST(PlainLines, KeepTheirLineNumbersAcrossRunsAndBlocks) {
+  constexpr std::uint64_t Rows = 30000; // eight runs; about 2 MB out, two blocks
   std::string Input = "Nome;ABI;CAB;CONTO\r\n";
   for (std::uint64_t I = 0; I < Rows; ++I)
     Input += "Cliente " + std::to_string(I) + ";05428;11101;" + std::to_string(100000 + I) + "\r\n";
   Input += "x;00000;11101;1\r\n";
+  TConvertOptions Options;
+  for (const std::size_t ReadSize : {std::size_t{1} << 20, std::size_t{5000}}) {
+    SCOPED_TRACE(ReadSize);
+    Options.ReadSize = ReadSize;
+    const TResult Result = Convert(Input, Options);
+    EXPECT_EQ(Result.Summary.IbansWritten, Rows);
+    ASSERT_EQ(Result.Summary.FirstErrors.size(), 1u);
+    EXPECT_EQ(Result.Summary.FirstErrors[0].first, Rows + 2);
+    EXPECT_EQ(Convert(Input + std::string("y;05428;11101;1\0\r\n", 18), Options).Refused,
+              "line 30003: a NUL byte: this is not a CSV text");
+  }
+}
+
+// A list refused late leaves on a pipe what the output blocks held, and the
+// blocks go out after the same rows whichever way the lines were read: here
+// the last plain line fills the first block, and the row after it is read
+// in full.
+TEST(PlainLines, FlushTheOutputWhereFullRowsDo) {
+  constexpr std::size_t OutputBlock = std::size_t{1} << 20;
+  std::string Input = "Nome;ABI;CAB;CONTO\r\n";
+  std::size_t Written = std::string_view("Nome;ABI;CAB;CONTO;IBAN;ERROR;NOTE\r\n").size();
+  for (std::uint64_t I = 0; Written < OutputBlock; ++I) {
+    const std::string Line = "Cliente " + std::to_string(I) + ";05428;11101;" + std::to_string(100000 + I) + "\r\n";
+    Input += Line;
+    Written += Line.size() + 1 + 27 + 2; // ";IBAN;;"
+  }
+  Input += "x;00000;11101;1\r\ny;05428;11101;1";
+  Input += std::string("\0\r\n", 3);
   const TResult Result = Convert(Input);
-  EXPECT_EQ(Result.Summary.IbansWritten, Rows);
-  ASSERT_EQ(Result.Summary.FirstErrors.size(), 1u);
-  EXPECT_EQ(Result.Summary.FirstErrors[0].first, Rows + 2);
-  EXPECT_EQ(Convert(Input + std::string("y;05428;11101;1\0\r\n", 18)).Refused,
-            "line 30003: a NUL byte: this is not a CSV text");
+  EXPECT_EQ(Result.Refused.substr(Result.Refused.find(':')), ": a NUL byte: this is not a CSV text");
+  EXPECT_EQ(Result.Out.size(), Written);
 }
 
 // A line is written from its bytes up to 64 cells; a wider list is read in
