@@ -177,6 +177,20 @@ std::vector<std::string> ReadRows(const char* Text, std::size_t Length, const TC
   return Rows;
 }
 
+// Whether a header names the ABI, CAB and account columns, as the converter
+// looks for them when no columns are given: a row above the header may have
+// IBAN, ERROR and NOTE cells of its own, and be kept as it is.
+bool NamesTheCodes(const TRecord& Header) {
+  bool Bank = false, Branch = false, Account = false;
+  for (const std::string& Field : Header) {
+    const TColumn Column = ColumnOfHeader(Field);
+    Bank = Bank || Column == TColumn::Bank;
+    Branch = Branch || Column == TColumn::Branch;
+    Account = Account || Column == TColumn::Account;
+  }
+  return Bank && Branch && Account;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -243,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
               break;
             }
         const std::size_t N = Before[R].size();
-        if (Own.size() == 3 && Out == Before[R]) {
+        if (Own.size() == 3 && Out == Before[R] && (!Options.Columns.empty() || NamesTheCodes(Before[R]))) {
           HeaderSeen = true, Width = N, Added = Own;
           Check(AboveKept(), "rows above its own output's header are kept");
           continue;
