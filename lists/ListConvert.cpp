@@ -107,9 +107,9 @@ private:
   bool ReadRow(TListRow& Row);
   void CountRow();
   bool TakesPlainLines() const;
-  void ConvertPlainLines();
   [[gnu::noinline]] bool ConvertPlainRun();
-  [[gnu::always_inline]] inline bool ComposePlainLine(const TPlainLine& Line, TPlainRoom& Room);
+  [[gnu::always_inline]] inline std::size_t ComposePlainLine(const TPlainLine& Line, char Delimiter,
+                                                             TPlainRoom& Room);
   void FindHeader();
   void CheckPartColumns();
   void RefuseCodesAsHeader(const TListRow& Header) const;
@@ -156,8 +156,6 @@ private:
   // Plain lines (TPlainLine) are converted from their bytes: once the
   // columns are known, whether the list and the writer allow it.
   bool FPlainLines = false;
-  // The size of the plain line ComposePlainLine wrote last.
-  std::size_t FPlainSize = 0;
 };
 
 bool TConverter::ReadRow(TListRow& Row) {
@@ -188,18 +186,6 @@ bool TConverter::TakesPlainLines() const {
          FColumns[BranchSlot] < FWidth && FColumns[AccountSlot] < FWidth && !FBranchShared && FWidth <= MaxPlainCells;
 }
 
-void TConverter::ConvertPlainLines() {
-  TPlainText Text;
-  if (!FReader.PlainText(Text))
-    return;
-  if (!FWriter.WritesPlainLines(Text.Delimiter)) {
-    FPlainLines = false;
-    return;
-  }
-  while (ConvertPlainRun()) {
-  }
-}
-
 // Up to PlainRun plain lines of the reader's text, read and written in
 // place; true when the line after them may be plain too. In runs rather than
 // one loop for the whole list: a browser optimises a WebAssembly function
@@ -210,6 +196,10 @@ bool TConverter::ConvertPlainRun() {
   TPlainText Text;
   if (!FReader.PlainText(Text))
     return false;
+  if (!FWriter.WritesPlainLines(Text.Delimiter)) {
+    FPlainLines = false;
+    return false;
+  }
   TPlainLine Line;
   TPlainRoom Room = FWriter.PlainRoom(0);
   const char* At = Text.Begin;
@@ -217,7 +207,8 @@ bool TConverter::ConvertPlainRun() {
   bool More = true;
   for (; Lines < PlainRun; ++Lines) {
     const char* const Next = ReadPlainLine(Text, At, Line);
-    if (!Next || !ComposePlainLine(Line, Room)) {
+    const std::size_t Size = Next ? ComposePlainLine(Line, Text.Delimiter, Room) : 0;
+    if (Size == 0) {
       More = false;
       break;
     }
@@ -225,7 +216,7 @@ bool TConverter::ConvertPlainRun() {
     // stops here, with the line in the room but never committed), then
     // written.
     CountRow();
-    Room.At += FPlainSize;
+    Room.At += Size;
     At = Next;
     ++FSummary.RowsRead;
     ++FSummary.IbansWritten;
@@ -236,19 +227,19 @@ bool TConverter::ConvertPlainRun() {
 }
 
 // Line as Write() would write it with its IBAN, at Room.At, when it has the
-// header's cells, no more and no fewer, and plain codes; false for a line
-// that needs the full reading of ConvertRow. Room is renewed when the line
-// does not fit in it.
-bool TConverter::ComposePlainLine(const TPlainLine& Line, TPlainRoom& Room) {
+// header's cells, no more and no fewer, and plain codes: its size; 0 for a
+// line that needs the full reading of ConvertRow. Room is renewed when the
+// line does not fit in it.
+std::size_t TConverter::ComposePlainLine(const TPlainLine& Line, char Delimiter, TPlainRoom& Room) {
   if (Line.Cells != FWidth)
-    return false;
+    return 0;
   // The codes ReadPlainPart reads: ComposeItalianIban takes ABI and CAB of
   // five digits and an account of up to twelve digits and capitals, and
   // refuses anything else; ABI and CAB of zeros are errors.
   const std::string_view Bank = Line.Cell(FColumns[BankSlot]);
   const std::string_view Branch = Line.Cell(FColumns[BranchSlot]);
   if (AllZeros(Bank) || AllZeros(Branch))
-    return false;
+    return 0;
   // The line, then ";IBAN;;", then its line end. The line's bytes are
   // copied sixteen at a time: both the reader's text and the room have the
   // slack for it.
@@ -263,12 +254,11 @@ bool TConverter::ComposePlainLine(const TPlainLine& Line, TPlainRoom& Room) {
     std::memcpy(Out + At, Line.Bytes.data() + At, PlainLineSlack);
   char* const Added = Out + Line.Bytes.size();
   if (!ComposeItalianIban(FDefaultCountry->Code, Bank, Branch, Line.Cell(FColumns[AccountSlot]), Added + 1))
-    return false;
-  Added[0] = Added[AddedSize - 2] = Added[AddedSize - 1] = Line.Delimiter;
+    return 0;
+  Added[0] = Added[AddedSize - 2] = Added[AddedSize - 1] = Delimiter;
   // One or two bytes: two are copied, within the slack of both.
   std::memcpy(Added + AddedSize, Line.LineEnd.data(), 2);
-  FPlainSize = Size;
-  return true;
+  return Size;
 }
 
 // The header's reading is shared with the preview (lists/HeaderColumns.h).
@@ -595,8 +585,8 @@ TConvertSummary TConverter::Run() {
     FPlainLines = Started && TakesPlainLines();
   }
   for (;;) {
-    if (Started && FPlainLines)
-      ConvertPlainLines();
+    while (Started && FPlainLines && ConvertPlainRun()) {
+    }
     if (!ReadRow(Row))
       break;
     if (Row.Kind == TListRowKind::Passthrough) {

@@ -99,7 +99,7 @@ struct TListRow {
 
 // A record that is one line of raw bytes with no quote and at most
 // MaxPlainCells cells, as nearly every line of a CSV list is: its cells are
-// its bytes split at Delimiter, as they stand. The PlainLineSlack bytes after
+// its bytes split at the delimiter (TPlainText's), as they stand. The PlainLineSlack bytes after
 // Bytes may be read, whatever they hold, so that the line can be copied
 // sixteen bytes at a time.
 inline constexpr std::size_t PlainLineSlack = 16;
@@ -108,7 +108,6 @@ inline constexpr std::size_t MaxPlainCells = 64;
 struct TPlainLine {
   std::string_view Bytes;   // without the line end
   std::string_view LineEnd; // "\r\n", "\n" or "\r"
-  char Delimiter = ';';
   std::size_t Cells = 0;
   // Where each cell ends in Bytes; sixteen more, which ReadPlainLine may
   // fill past MaxPlainCells before it finds the line too wide.

@@ -36,7 +36,8 @@ namespace detail {
 // the cells' ends in Line; nullptr at a quote before it, at more than
 // MaxPlainCells cells, or when there is no line end before End. The bytes up
 // to 15 past End may be read.
-[[gnu::always_inline]] inline const char* ScanPlainLine(const char* Begin, const char* End, TPlainLine& Line) {
+[[gnu::always_inline]] inline const char* ScanPlainLine(const char* Begin, const char* End, char Delimiter,
+                                                         TPlainLine& Line) {
   std::size_t Cells = 0;
   const auto EndCell = [&](const char* At) __attribute__((always_inline)) {
     if (Cells == MaxPlainCells)
@@ -54,13 +55,13 @@ namespace detail {
   const __m128i Lf = _mm_set1_epi8('\n');
   const __m128i Cr = _mm_set1_epi8('\r');
   const __m128i Quote = _mm_set1_epi8('"');
-  const __m128i Delimiter = _mm_set1_epi8(Line.Delimiter);
+  const __m128i DelimiterBytes = _mm_set1_epi8(Delimiter);
   for (const char* At = Begin; At < End; At += 16) {
     const __m128i Bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
     const __m128i Found =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(Bytes, Lf), _mm_cmpeq_epi8(Bytes, Cr)), _mm_cmpeq_epi8(Bytes, Quote));
     const auto Ends = static_cast<unsigned>(_mm_movemask_epi8(Found));
-    auto Delimiters = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, Delimiter)));
+    auto Delimiters = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Bytes, DelimiterBytes)));
     if (Ends != 0)
       Delimiters &= (1u << std::countr_zero(Ends)) - 1; // those before the end
     for (; Delimiters != 0; Delimiters &= Delimiters - 1)
@@ -88,12 +89,12 @@ namespace detail {
       const std::uint64_t X = Word ^ Pattern;
       return ~(((X & Low7) + Low7) | X | Low7);
     };
-    const std::uint64_t Lf = Bytes('\n'), Cr = Bytes('\r'), Quote = Bytes('"'), Delimiter = Bytes(Line.Delimiter);
+    const std::uint64_t Lf = Bytes('\n'), Cr = Bytes('\r'), Quote = Bytes('"'), DelimiterBytes = Bytes(Delimiter);
     for (const char* At = Begin; At < End; At += 8) {
       std::uint64_t Word;
       std::memcpy(&Word, At, 8);
       const std::uint64_t Ends = Equal(Word, Lf) | Equal(Word, Cr) | Equal(Word, Quote);
-      std::uint64_t Delimiters = Equal(Word, Delimiter);
+      std::uint64_t Delimiters = Equal(Word, DelimiterBytes);
       if (Ends != 0)
         Delimiters &= (std::uint64_t{1} << std::countr_zero(Ends)) - 1; // those before the end
       for (; Delimiters != 0; Delimiters &= Delimiters - 1)
@@ -119,7 +120,7 @@ namespace detail {
       Line.Cells = Cells;
       return At;
     }
-    if (*At == Line.Delimiter && !EndCell(At))
+    if (*At == Delimiter && !EndCell(At))
       return nullptr;
   }
 #endif
@@ -128,13 +129,12 @@ namespace detail {
 
 } // namespace detail
 
-// The plain line at At, in Text, into Line, with Text's delimiter: the
+// The plain line at At, in Text, into Line: the
 // end of its line end, where the next row begins; nullptr when the row at At
 // is no plain line or does not end before Text.End. A CR LF is one line end;
 // a CR last in Text is one alone, since Text never ends within a CR LF.
 [[gnu::always_inline]] inline const char* ReadPlainLine(const TPlainText& Text, const char* At, TPlainLine& Line) {
-  Line.Delimiter = Text.Delimiter;
-  const char* const Eol = detail::ScanPlainLine(At, Text.End, Line);
+  const char* const Eol = detail::ScanPlainLine(At, Text.End, Text.Delimiter, Line);
   if (!Eol)
     return nullptr;
   const char* LineEnd = Eol + 1;

@@ -301,6 +301,11 @@ INSTANTIATE_TEST_SUITE_P(
         TPlainLineRow{"French", "FR", std::nullopt, true, 10}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Row I of a long list of plain lines, with its line end.
+std::string PlainRow(std::uint64_t I) {
+  return "Cliente " + std::to_string(I) + ";05428;11101;" + std::to_string(100000 + I) + "\r\n";
+}
+
 // Plain lines are read in runs of a few thousand, and written in place into
 // the writer's output block: the rows after many runs, read blocks and
 // output blocks keep their line numbers, and a NUL byte there is still
@@ -309,7 +314,7 @@ TEST(PlainLines, KeepTheirLineNumbersAcrossRunsAndBlocks) {
   constexpr std::uint64_t Rows = 30000; // eight runs; about 2 MB out, two blocks
   std::string Input = "Nome;ABI;CAB;CONTO\r\n";
   for (std::uint64_t I = 0; I < Rows; ++I)
-    Input += "Cliente " + std::to_string(I) + ";05428;11101;" + std::to_string(100000 + I) + "\r\n";
+    Input += PlainRow(I);
   Input += "x;00000;11101;1\r\n";
   TConvertOptions Options;
   for (const std::size_t ReadSize : {std::size_t{1} << 20, std::size_t{5000}}) {
@@ -333,7 +338,7 @@ TEST(PlainLines, FlushTheOutputWhereFullRowsDo) {
   std::string Input = "Nome;ABI;CAB;CONTO\r\n";
   std::size_t Written = std::string_view("Nome;ABI;CAB;CONTO;IBAN;ERROR;NOTE\r\n").size();
   for (std::uint64_t I = 0; Written < OutputBlock; ++I) {
-    const std::string Line = "Cliente " + std::to_string(I) + ";05428;11101;" + std::to_string(100000 + I) + "\r\n";
+    const std::string Line = PlainRow(I);
     Input += Line;
     Written += Line.size() + 1 + 27 + 2; // ";IBAN;;"
   }
